@@ -1,0 +1,25 @@
+// Writes a zip of font files: one deflated entry per file, named by the file's base name.
+#pragma once
+
+#include <string>
+
+namespace tcove {
+
+// Negative results of writeZip.
+enum ZipWriteError {
+  kZipCannotCreate = -1,    // the zip file cannot be created at its path
+  kZipCannotReadFile = -2,  // a file cannot be opened or read whole
+  kZipCannotAddFile = -3,   // an entry cannot be added (e.g. its name is already taken in the zip)
+  kZipCannotWrite = -4,     // the entries cannot be written out
+};
+
+// Creates the zip at zipPath anew and adds each of the count files as one entry, in the order given,
+// named by zipEntryName and compressed with deflate at level 6. Stops at the first file that cannot be
+// read or added; the zip then holds the entries added before it. Returns 0 or a ZipWriteError. Paths are
+// UTF-8. Every file is held in memory until the zip is written.
+int writeZip(const std::string& zipPath, const char* const* filePaths, int count);
+
+// The text after the last '/' or '\' of path, a leading drive letter and colon skipped.
+std::string zipEntryName(const std::string& path);
+
+}  // namespace tcove

@@ -1,0 +1,94 @@
+// The simulated host: loads a plug-in module, sends it the messages a real host sends, serves its
+// suites, and lets tests and the aihost program drive it as a user would.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SPMessages.h"
+
+namespace aihost {
+
+class SuiteRegistry;
+class Clock;
+class Menus;
+class Notifiers;
+class Timers;
+class AppPreferences;
+class Runtime;
+class Alerts;
+class Transcript;
+class Windows;
+class Documents;
+
+struct HostOptions {
+  std::string home;           // data folder; "" = $XDG_DATA_HOME, else ~/.local/share
+  int32_t majorVersion = 30;  // the running host's major version
+  int32_t bitness = 64;
+  std::string machineId;      // "" = derived from /etc/machine-id
+  std::string userName;
+  std::string organization;
+  double startTime = 0;       // virtual clock start, seconds since 1970; 0 = the system clock now
+};
+
+class Host {
+ public:
+  explicit Host(const HostOptions& options = HostOptions());
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Loads a module by path: reads its property list (kind, interface version 2, entry name, name), then
+  // dlopens it and finds the entry. False and a reason on failure.
+  bool loadModule(const std::string& path, std::string& error);
+  // Takes an entry function directly (in-process tests), with the resource blob the module would embed.
+  void loadEntry(SPPluginEntryProc entry, const uint8_t* resources, size_t resourcesSize);
+  // The plug-in's name from its property list, or as it renamed itself.
+  std::string pluginName() const;
+  void setPluginName(const std::string& name);
+
+  // "SP Interface"/"Startup", then "AI Application Started Notifier".
+  void start();
+  // "AI Application Shutdown Notifier", then "SP Interface"/"Shutdown", then unload.
+  void quit();
+  bool started() const;
+
+  // Sends one message to the plug-in; the record's head is filled in here. Returns the entry's result.
+  SPErr send(const char* caller, const char* selector, SPMessageData* message);
+  // The message being handled, or null between messages (who acquires a suite, for instance).
+  bool inMessage() const;
+
+  const HostOptions& options() const;
+  // The host's data folder, created when missing.
+  std::string dataFolder() const;
+
+  SuiteRegistry& suites();
+  Clock& clock();
+  Menus& menus();
+  Notifiers& notifiers();
+  Timers& timers();
+  AppPreferences& appPreferences();
+  Runtime& runtime();
+  Alerts& alerts();
+  Transcript& transcript();
+  Windows& windows();
+  Documents& documents();
+
+  // Misuse the host noticed instead of aborting (a suite used after release, a leaked reference, an
+  // alert nobody answered...). Tests end by checking it is empty.
+  const std::vector<std::string>& problems() const;
+  void recordProblem(const std::string& problem);
+
+  // The process-wide host that suite functions (plain C) reach; the last one constructed.
+  static Host* current();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace aihost

@@ -1,0 +1,30 @@
+// The kit's file services. Paths are UTF-8 with "/" as the separator; none of these asks the user or
+// shows anything.
+#pragma once
+
+#include <string>
+
+namespace hdi {
+namespace core {
+
+// The folder name inside the host's data folder. With create set it first tries to make that
+// folder (mode 0770 under the umask) and reports nothing. "" when no host data folder is known.
+std::string appDataFolder(const std::string& name, bool create);
+
+// True when a file or folder exists at path; separators at its end are ignored.
+bool pathExists(const std::string& path);
+
+// Makes that one folder with mode under the process umask; true only when it was created.
+bool createFolder(const std::string& path, int mode);
+
+// Reads from whole and writes it whole at to, replacing a file there. A new file gets the mode of
+// the source. False when the source cannot be read or the destination cannot be written.
+bool copyFile(const std::string& from, const std::string& to);
+
+// Moves the file or folder, with its contents, to the trash of the host's data folder
+// (Trash/files plus a Trash/info/*.trashinfo record); copies and removes it when the trash is on
+// another file system. False when nothing was trashed.
+bool deletePath(const std::string& path);
+
+}  // namespace core
+}  // namespace hdi

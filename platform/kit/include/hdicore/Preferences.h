@@ -1,0 +1,57 @@
+// The kit's preferences store: one JSON file read whole into memory, typed entries bound to the
+// members of its object "Prefs", and the whole file rewritten at each save.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "hdicore/JsonNode.h"
+#include "hdicore/PrefEntries.h"
+
+namespace hdi {
+namespace core {
+
+// A handle: copies share one document. Main thread only; no lock, no guard against other processes.
+class Preferences {
+ public:
+  Preferences();
+
+  // True while no document has been loaded.
+  bool isEmpty() const;
+
+  // Makes the document from the file. A missing, empty, unreadable or unparsable file gives a fresh
+  // document (an empty "Prefs"); a root without an object "Prefs" keeps its other members and gets
+  // an empty one. "Prefs" then receives the store's keys that it lacks. False only when no document
+  // could be made, the previous one then staying. Entries bound before are no longer part of it.
+  bool load(const std::string& path);
+  bool reload(const std::string& path);
+
+  // Counts the save in "SaveCount" (when it is a number) and writes the whole document, creating
+  // the file owner-only. False when no document is loaded or the file could not be written.
+  bool save(const std::string& path);
+
+  // Binds the entry to the member of "Prefs" under key, adding it with the default when it is
+  // missing; true then. When the member holds another kind, the entry gets a value of its own
+  // holding the default, outside the document (false). With no document the entry is made empty
+  // (false).
+  bool persistentBool(const std::string& key, bool defaultValue, BoolPref& entry);
+  bool persistentNumber(const std::string& key, int64_t defaultValue, NumberPref& entry);
+  bool persistentString(const std::string& key, const std::string& defaultValue, StringPref& entry);
+
+  // The store's own keys in "Prefs".
+  static const char* const kSaveCountKey;
+  static const char* const kVersionNumberKey;
+  static const char* const kVersionStringKey;
+
+ private:
+  struct Document;
+
+  bool bindEntry(const std::string& key, json::Node defaultValue, bool (json::Node::*isKind)() const,
+                 PrefEntry& entry);
+
+  std::shared_ptr<Document> document_;
+};
+
+}  // namespace core
+}  // namespace hdi

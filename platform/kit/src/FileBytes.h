@@ -1,0 +1,20 @@
+// Whole-file reads and writes for the kit's file services and preferences store.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace hdi {
+namespace core {
+namespace internal {
+
+// False when the file cannot be opened or read (a folder included); bytes then holds nothing.
+bool readWholeFile(const std::string& path, std::string& bytes);
+
+// Creates the file with mode (under the umask) or truncates it, keeping the mode it has, and writes
+// the bytes unchanged. True only when every byte was written and the file closed cleanly.
+bool writeWholeFile(const std::string& path, const std::string& bytes, mode_t mode);
+
+}  // namespace internal
+}  // namespace core
+}  // namespace hdi

@@ -1,0 +1,100 @@
+#include "hdicore/Preferences.h"
+
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "FileBytes.h"
+#include "hdicore/JsonDialect.h"
+
+namespace hdi {
+namespace core {
+
+namespace {
+
+const char kPrefsKey[] = "Prefs";
+
+// The file holds the archive password in clear, so only its owner may read it.
+const mode_t kFileMode = 0600;
+
+}  // namespace
+
+const char* const Preferences::kSaveCountKey = "SaveCount";
+const char* const Preferences::kVersionNumberKey = "__vn";
+const char* const Preferences::kVersionStringKey = "__vs";
+
+// Entries hold the root alive through aliasing pointers, so a load swaps the root and leaves them
+// on the old tree.
+struct Preferences::Document {
+  std::shared_ptr<json::Node> root;
+};
+
+Preferences::Preferences() : document_(std::make_shared<Document>()) {}
+
+bool Preferences::isEmpty() const { return !document_->root; }
+
+bool Preferences::load(const std::string& path) {
+  try {
+    std::string text;
+    internal::readWholeFile(path, text);
+    auto root = std::make_shared<json::Node>();
+    if (text.empty() || !json::readText(text, *root)) *root = json::Node::object();
+    json::Node* prefs = root->find(kPrefsKey);
+    if (!prefs || !prefs->isObject()) prefs = root->assign(kPrefsKey, json::Node::object());
+    prefs->insert(kVersionNumberKey, json::Node::integer(0));
+    prefs->insert(kVersionStringKey, json::Node::string(std::string()));
+    prefs->insert(kSaveCountKey, json::Node::integer(0));
+    document_->root = std::move(root);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool Preferences::reload(const std::string& path) { return load(path); }
+
+bool Preferences::save(const std::string& path) {
+  const auto& root = document_->root;
+  if (!root) return false;
+  json::Node* prefs = root->find(kPrefsKey);
+  json::Node* saveCount = prefs ? prefs->find(kSaveCountKey) : nullptr;
+  if (saveCount && saveCount->isNumber()) {
+    const int64_t count = saveCount->integerValue();
+    saveCount->setInteger(count < std::numeric_limits<int64_t>::max() ? count + 1 : count);
+  }
+  return internal::writeWholeFile(path, json::writeText(*root), kFileMode);
+}
+
+bool Preferences::persistentBool(const std::string& key, bool defaultValue, BoolPref& entry) {
+  return bindEntry(key, json::Node::boolean(defaultValue), &json::Node::isBool, entry);
+}
+
+bool Preferences::persistentNumber(const std::string& key, int64_t defaultValue, NumberPref& entry) {
+  return bindEntry(key, json::Node::integer(defaultValue), &json::Node::isNumber, entry);
+}
+
+bool Preferences::persistentString(const std::string& key, const std::string& defaultValue, StringPref& entry) {
+  return bindEntry(key, json::Node::string(defaultValue), &json::Node::isString, entry);
+}
+
+bool Preferences::bindEntry(const std::string& key, json::Node defaultValue, bool (json::Node::*isKind)() const,
+                            PrefEntry& entry) {
+  const auto& root = document_->root;
+  json::Node* prefs = root ? root->find(kPrefsKey) : nullptr;
+  if (!prefs) {
+    entry.bind(nullptr);
+    return false;
+  }
+  json::Node* member = prefs->find(key);
+  if (member && !(member->*isKind)()) {
+    // The stored member keeps its kind and value; the entry works on a detached default.
+    entry.bind(std::make_shared<json::Node>(std::move(defaultValue)));
+    return false;
+  }
+  if (!member) member = prefs->insert(key, std::move(defaultValue));
+  entry.bind(std::shared_ptr<json::Node>(root, member));
+  return true;
+}
+
+}  // namespace core
+}  // namespace hdi

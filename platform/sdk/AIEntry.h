@@ -1,0 +1,46 @@
+/* Typed entries of dictionaries and arrays. Converters take over the reference they are given. */
+#ifndef TYPECOVE_SDK_AIENTRY_H
+#define TYPECOVE_SDK_AIENTRY_H
+
+#include "AIUnicodeString.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct _AIEntry* AIEntryRef;
+typedef struct _AIArray* AIArrayRef;
+
+#define kAIEntrySuite "AI Entry Suite"
+#define kAIEntrySuiteVersion 7
+
+typedef struct AIEntrySuite {
+  void (*reserved0_2[3])(void);
+  /* #3 The value of a boolean entry; kAIBadTypeError for another type. Consumes entry. */
+  AIErr (*ToBoolean)(AIEntryRef entry, AIBoolean* value);
+  /* #4 A new boolean entry with one reference, the caller's. */
+  AIEntryRef (*FromBoolean)(AIBoolean value);
+  void (*reserved5_12[8])(void);
+  /* #13 The text of an 8-bit string entry, host-owned until the next ToString call.
+     Consumes entry. */
+  AIErr (*ToString)(AIEntryRef entry, const char** value);
+  /* #14 A new 8-bit string entry holding a copy of the NUL-terminated text. */
+  AIEntryRef (*FromString)(const char* value);
+  void (*reserved15_19[5])(void);
+  /* #20 Binary data: with data NULL, *size receives the size; else up to *size bytes are copied to data
+     and *size receives the count copied. kAIBadTypeError for another type. Consumes entry. */
+  AIErr (*ToBinary)(AIEntryRef entry, void* data, int32_t* size);
+  /* #21 A new binary entry holding a copy of size bytes; NULL for a negative size. */
+  AIEntryRef (*FromBinary)(const void* data, int32_t size);
+  void (*reserved22_52[31])(void);
+  /* #53 The text of a Unicode string entry into value. Consumes entry. */
+  AIErr (*AsUnicodeString)(AIEntryRef entry, AIUnicodeStringRef value);
+  /* #54 A new Unicode string entry holding a copy of value. */
+  AIEntryRef (*FromUnicodeString)(AIUnicodeStringRef value);
+} AIEntrySuite;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,53 @@
+/* Host services the kit needs that no drawing-host suite covers: clock, main-thread tasks, one-shot
+   delays, folders, identity, input state and the one-button alert. Our own suite. */
+#ifndef TYPECOVE_SDK_TCSYSTEM_H
+#define TYPECOVE_SDK_TCSYSTEM_H
+
+#include "SPBasic.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define kTCSystemSuite "TC System Suite"
+#define kTCSystemSuiteVersion 1
+
+/* Modifier bits of ModifierKeys. */
+#define kTCModifierShift 1
+#define kTCModifierAlt 2
+#define kTCModifierControl 4
+
+/* Folder kinds of FolderPath. */
+#define kTCFolderUserWritable 109
+
+typedef void (*TCTaskProc)(void* data);
+
+typedef struct TCSystemSuite {
+  /* Seconds since 1970-01-01 UTC on the host's clock (virtual in tests). Any thread. */
+  AIErr (*CurrentTime)(double* secondsSinceEpoch);
+  /* The host's data folder (no separator at the end), UTF-8; owned by the host, valid for the run. */
+  AIErr (*DataFolder)(const char** path);
+  /* A host folder by kind, UTF-8, ending in "/"; "" when the host has none. Host-owned. */
+  AIErr (*FolderPath)(int32_t kind, const char** path);
+  /* This computer's stable identifier (36 characters here). Host-owned. */
+  AIErr (*MachineIdentifier)(const char** id);
+  /* Modifier keys held now (kTCModifier bits). */
+  AIErr (*ModifierKeys)(int32_t* bits);
+  /* Word size of the host process: 32 or 64. */
+  AIErr (*Bitness)(int32_t* bits);
+  /* Shows a modal one-button message box with the text (UTF-8); returns when it is dismissed. */
+  AIErr (*OneButtonAlert)(const char* text);
+  /* Runs proc(data) once on the main thread after delaySeconds of host time. Main thread. */
+  AIErr (*CallAfterDelay)(double delaySeconds, TCTaskProc proc, void* data);
+  /* Queues proc(data) to run on the main thread's event loop. Safe from any thread. */
+  AIErr (*PostToMainThread)(TCTaskProc proc, void* data);
+  /* Network settings for HTTPS clients: an optional "host:port:address" resolve entry (or "")
+     and an optional extra CA bundle file (or ""). Host-owned. */
+  AIErr (*NetworkSettings)(const char** resolveEntry, const char** caFile);
+} TCSystemSuite;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,302 @@
+// The kit's preferences store: the file it writes, what it makes of files written by hand, its
+// counters and its entries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+#include "TempFolder.h"
+#include "hdicore/Preferences.h"
+
+using hdi::core::BoolPref;
+using hdi::core::NumberPref;
+using hdi::core::Preferences;
+using hdi::core::StringPref;
+using typecove_test::readBytes;
+using typecove_test::writeBytes;
+
+namespace {
+
+// What the plug-in's first startup leaves on disk: the seven keys at their defaults, saved twice.
+const char kFirstStartupFile[] =
+    "{\r\n"
+    "\t\"Prefs\":\r\n"
+    "\t{\r\n"
+    "\t\t\"SaveCount\":2,\r\n"
+    "\t\t\"TypecoveOn\":false,\r\n"
+    "\t\t\"__vn\":0,\r\n"
+    "\t\t\"__vs\":\"\",\r\n"
+    "\t\t\"autoVCheck\":true,\r\n"
+    "\t\t\"freeMode\":false,\r\n"
+    "\t\t\"pWord\":\"\",\r\n"
+    "\t\t\"usePasswd\":false,\r\n"
+    "\t\t\"vCheckDue\":\"2026-12-12\",\r\n"
+    "\t\t\"vCheckFreq\":30\r\n"
+    "\t}\r\n"
+    "}";
+
+class PreferencesStore : public ::testing::Test {
+ protected:
+  // Loads path into a fresh store.
+  Preferences loaded() {
+    Preferences prefs;
+    EXPECT_TRUE(prefs.load(path));
+    return prefs;
+  }
+
+  // The file's text after loading the given text and saving it once.
+  std::string resaved(const std::string& text) {
+    writeBytes(path, text);
+    Preferences prefs = loaded();
+    EXPECT_TRUE(prefs.save(path));
+    return readBytes(path);
+  }
+
+  typecove_test::TempFolder folder;
+  const std::string path = folder.file("Preferences");
+};
+
+TEST_F(PreferencesStore, FirstStartupWritesTheSevenKeysAndTheStoreKeys) {
+  Preferences prefs = loaded();
+  StringPref due;
+  NumberPref freq;
+  BoolPref autoCheck, usePassword, typecoveOn, freeMode;
+  StringPref password;
+  EXPECT_TRUE(prefs.persistentString("vCheckDue", "2026-12-12", due));
+  EXPECT_TRUE(prefs.persistentNumber("vCheckFreq", 30, freq));
+  EXPECT_TRUE(prefs.persistentBool("autoVCheck", true, autoCheck));
+  EXPECT_TRUE(prefs.persistentBool("usePasswd", false, usePassword));
+  EXPECT_TRUE(prefs.persistentString("pWord", "", password));
+  EXPECT_TRUE(prefs.persistentBool("TypecoveOn", false, typecoveOn));
+  EXPECT_TRUE(prefs.persistentBool("freeMode", false, freeMode));
+  ASSERT_TRUE(prefs.save(path));
+  const std::string first = readBytes(path);
+  ASSERT_TRUE(prefs.save(path));
+  EXPECT_EQ(readBytes(path), kFirstStartupFile);
+
+  std::string expectedFirst = kFirstStartupFile;
+  expectedFirst.replace(expectedFirst.find("\"SaveCount\":2"), 13, "\"SaveCount\":1");
+  EXPECT_EQ(first, expectedFirst);
+}
+
+TEST_F(PreferencesStore, BoundEntriesReadAndWriteTheDocument) {
+  writeBytes(path, kFirstStartupFile);
+  Preferences prefs = loaded();
+  StringPref due;
+  NumberPref freq;
+  BoolPref autoCheck;
+  prefs.persistentString("vCheckDue", "1999-01-01", due);
+  prefs.persistentNumber("vCheckFreq", 99, freq);
+  prefs.persistentBool("autoVCheck", false, autoCheck);
+  EXPECT_EQ(due.value(), "2026-12-12");
+  EXPECT_EQ(freq.value(), 30);
+  EXPECT_TRUE(autoCheck.value());
+
+  NumberPref sameFreq = freq;  // a copy shares the value
+  sameFreq.setValue(7);
+  autoCheck.setValue(false);
+  due.setValue("2027-01-11");
+  EXPECT_EQ(freq.value(), 7);
+  ASSERT_TRUE(prefs.save(path));
+
+  Preferences again = loaded();
+  again.persistentNumber("vCheckFreq", 99, freq);
+  again.persistentBool("autoVCheck", true, autoCheck);
+  again.persistentString("vCheckDue", "", due);
+  EXPECT_EQ(freq.value(), 7);
+  EXPECT_FALSE(autoCheck.value());
+  EXPECT_EQ(due.value(), "2027-01-11");
+}
+
+TEST_F(PreferencesStore, SaveCountCountsEverySaveAndOnlyNumbers) {
+  Preferences prefs = loaded();
+  NumberPref count;
+  prefs.persistentNumber("SaveCount", -1, count);
+  EXPECT_EQ(count.value(), 0);
+  for (int i = 0; i < 3; ++i) prefs.save(path);
+  EXPECT_EQ(count.value(), 3);
+  EXPECT_NE(readBytes(path).find("\"SaveCount\":3,"), std::string::npos);
+
+  // A fraction is counted from its rounded value; another kind is left as it is.
+  EXPECT_NE(resaved("{\"Prefs\":{\"SaveCount\":4.5}}").find("\"SaveCount\":6,"), std::string::npos);
+  EXPECT_NE(resaved("{\"Prefs\":{\"SaveCount\":\"many\"}}").find("\"SaveCount\":\"many\","), std::string::npos);
+}
+
+TEST_F(PreferencesStore, TwoSavesInARowDifferOnlyInSaveCount) {
+  Preferences prefs = loaded();
+  prefs.save(path);
+  std::string first = readBytes(path);
+  prefs.save(path);
+  first.replace(first.find("\"SaveCount\":1"), 13, "\"SaveCount\":2");
+  EXPECT_EQ(readBytes(path), first);
+}
+
+TEST_F(PreferencesStore, MemberOfAnotherKindGivesTheDefaultAndStaysAsStored) {
+  writeBytes(path, "{\"Prefs\":{\"vCheckFreq\":\"weekly\",\"autoVCheck\":1,\"pWord\":false}}");
+  Preferences prefs = loaded();
+  NumberPref freq;
+  BoolPref autoCheck;
+  StringPref password;
+  EXPECT_FALSE(prefs.persistentNumber("vCheckFreq", 30, freq));
+  EXPECT_FALSE(prefs.persistentBool("autoVCheck", true, autoCheck));
+  EXPECT_FALSE(prefs.persistentString("pWord", "secret", password));
+  EXPECT_EQ(freq.value(), 30);
+  EXPECT_TRUE(autoCheck.value());
+  EXPECT_EQ(password.value(), "secret");
+
+  freq.setValue(5);
+  autoCheck.setValue(false);
+  password.setValue("other");
+  EXPECT_EQ(freq.value(), 5);
+  ASSERT_TRUE(prefs.save(path));
+  const std::string text = readBytes(path);
+  EXPECT_NE(text.find("\"vCheckFreq\":\"weekly\""), std::string::npos);
+  EXPECT_NE(text.find("\"autoVCheck\":1,"), std::string::npos);
+  EXPECT_NE(text.find("\"pWord\":false,"), std::string::npos);
+}
+
+TEST_F(PreferencesStore, HandWrittenFileReadsAndIsRewrittenInTheDialect) {
+  writeBytes(path,
+             "{\n  \"Other\" : [ 1 , 2 ],\n  \"Prefs\" : {\n    \"autoVCheck\" : TRUE,\n    \"vCheckFreq\" : 7.5,\n"
+             "    \"neg\" : -7.5,\n    \"exp\" : 1e2,\n    \"pWord\" : \"a\",\n    \"pWord\" : \"b\"\n  }\n}\n");
+  Preferences prefs = loaded();
+  BoolPref autoCheck;
+  NumberPref freq, negative, exponent;
+  StringPref password;
+  prefs.persistentBool("autoVCheck", false, autoCheck);
+  prefs.persistentNumber("vCheckFreq", 30, freq);
+  prefs.persistentNumber("neg", 0, negative);
+  prefs.persistentNumber("exp", 0, exponent);
+  prefs.persistentString("pWord", "", password);
+  EXPECT_TRUE(autoCheck.value());
+  EXPECT_EQ(freq.value(), 8);
+  EXPECT_EQ(negative.value(), -8);
+  EXPECT_EQ(exponent.value(), 1);
+  EXPECT_EQ(password.value(), "a");
+
+  freq.setValue(freq.value());  // the plug-in writes back what it read: an integer
+  ASSERT_TRUE(prefs.save(path));
+  EXPECT_EQ(readBytes(path),
+            "{\r\n\t\"Other\":\r\n\t[\r\n\t\t1,\r\n\t\t2\r\n\t],\r\n\t\"Prefs\":\r\n\t{\r\n"
+            "\t\t\"SaveCount\":1,\r\n\t\t\"__vn\":0,\r\n\t\t\"__vs\":\"\",\r\n\t\t\"autoVCheck\":true,\r\n"
+            "\t\t\"exp\":1,\r\n\t\t\"neg\":-7.5,\r\n\t\t\"pWord\":\"a\",\r\n\t\t\"vCheckFreq\":8\r\n\t}\r\n}");
+}
+
+TEST_F(PreferencesStore, PasswordWithQuotesAndBackslashesReadsBackUnchanged) {
+  const std::string secrets[] = {"ends with \\", "q\"u\\o\\\"te\\\\", "\\", "\"", "p\xC3\xA4ss \\n"};
+  for (const std::string& secret : secrets) {
+    {
+      Preferences prefs = loaded();
+      StringPref password;
+      prefs.persistentString("pWord", "", password);
+      password.setValue(secret);
+      ASSERT_TRUE(prefs.save(path));
+    }
+    Preferences prefs = loaded();
+    StringPref password;
+    EXPECT_TRUE(prefs.persistentString("pWord", "default", password));
+    EXPECT_EQ(password.value(), secret);
+  }
+}
+
+TEST_F(PreferencesStore, UnusableFileGivesAFreshDocumentAndIsLeftUntilTheNextSave) {
+  std::string cutShort = kFirstStartupFile;
+  cutShort.resize(cutShort.find("\"freeMode\""));
+  const std::string unusable[] = {cutShort, "", "not json", "[1,2]", "{\"Prefs\":{\"a\":1}"};
+  for (const std::string& text : unusable) {
+    writeBytes(path, text);
+    Preferences prefs = loaded();
+    EXPECT_EQ(readBytes(path), text);
+    BoolPref typecoveOn;
+    EXPECT_TRUE(prefs.persistentBool("TypecoveOn", true, typecoveOn));
+    EXPECT_TRUE(typecoveOn.value());
+    ASSERT_TRUE(prefs.save(path));
+    EXPECT_EQ(readBytes(path),
+              "{\r\n\t\"Prefs\":\r\n\t{\r\n\t\t\"SaveCount\":1,\r\n\t\t\"TypecoveOn\":true,\r\n\t\t\"__vn\":0,\r\n"
+              "\t\t\"__vs\":\"\"\r\n\t}\r\n}");
+  }
+}
+
+TEST_F(PreferencesStore, MissingFileOrFolderLoadsFresh) {
+  Preferences prefs;
+  EXPECT_TRUE(prefs.load(folder.file("missing")));
+  EXPECT_FALSE(prefs.isEmpty());
+  Preferences fromFolder;
+  EXPECT_TRUE(fromFolder.load(folder.path()));
+  NumberPref count;
+  EXPECT_TRUE(fromFolder.persistentNumber("SaveCount", 5, count));
+  EXPECT_EQ(count.value(), 0);
+  EXPECT_FALSE(fromFolder.save(folder.path()));
+}
+
+TEST_F(PreferencesStore, RootWithoutAnObjectPrefsKeepsItsMembers) {
+  EXPECT_EQ(resaved("{\"Other\":\"kept\"}"),
+            "{\r\n\t\"Other\":\"kept\",\r\n\t\"Prefs\":\r\n\t{\r\n\t\t\"SaveCount\":1,\r\n\t\t\"__vn\":0,\r\n"
+            "\t\t\"__vs\":\"\"\r\n\t}\r\n}");
+  EXPECT_EQ(resaved("{\"Prefs\":[true],\"z\":{}}"),
+            "{\r\n\t\"Prefs\":\r\n\t{\r\n\t\t\"SaveCount\":1,\r\n\t\t\"__vn\":0,\r\n"
+            "\t\t\"__vs\":\"\"\r\n\t},\r\n\t\"z\":\r\n\t{\r\n\r\n\t}\r\n}");
+}
+
+TEST_F(PreferencesStore, StoreKeysOfAnotherKindAreKept) {
+  EXPECT_EQ(resaved("{\"Prefs\":{\"__vn\":\"1.2\",\"__vs\":3,\"x\":null}}"),
+            "{\r\n\t\"Prefs\":\r\n\t{\r\n\t\t\"SaveCount\":1,\r\n\t\t\"__vn\":\"1.2\",\r\n\t\t\"__vs\":3,\r\n"
+            "\t\t\"x\":null\r\n\t}\r\n}");
+}
+
+TEST_F(PreferencesStore, EntriesBoundBeforeALoadLeaveTheNewDocumentAlone) {
+  Preferences prefs = loaded();
+  BoolPref typecoveOn;
+  prefs.persistentBool("TypecoveOn", false, typecoveOn);
+  prefs.save(path);
+
+  EXPECT_TRUE(prefs.reload(path));
+  typecoveOn.setValue(true);
+  EXPECT_TRUE(typecoveOn.value());
+  prefs.save(path);
+  EXPECT_NE(readBytes(path).find("\"TypecoveOn\":false"), std::string::npos);
+
+  prefs.persistentBool("TypecoveOn", true, typecoveOn);
+  EXPECT_FALSE(typecoveOn.value());
+}
+
+TEST_F(PreferencesStore, EmptyStoreAndEmptyEntries) {
+  Preferences prefs;
+  const Preferences copy = prefs;
+  EXPECT_TRUE(prefs.isEmpty());
+  EXPECT_FALSE(prefs.save(path));
+  struct stat info;
+  EXPECT_NE(::stat(path.c_str(), &info), 0);
+
+  BoolPref flag;
+  NumberPref number;
+  StringPref text;
+  EXPECT_FALSE(prefs.persistentBool("a", true, flag));
+  EXPECT_FALSE(prefs.persistentNumber("b", 3, number));
+  EXPECT_FALSE(prefs.persistentString("c", "x", text));
+  flag.setValue(true);
+  number.setValue(4);
+  text.setValue("y");
+  EXPECT_TRUE(flag.isEmpty());
+  EXPECT_FALSE(flag.value());
+  EXPECT_EQ(number.value(), 0);
+  EXPECT_EQ(text.value(), "");
+
+  prefs.load(path);
+  EXPECT_FALSE(copy.isEmpty());  // copies share one document
+}
+
+TEST_F(PreferencesStore, FileIsOwnerOnlyAcrossSaves) {
+  const mode_t previous = ::umask(0);
+  Preferences prefs = loaded();
+  StringPref password;
+  prefs.persistentString("pWord", "secret", password);
+  const bool saved = prefs.save(path) && prefs.save(path);
+  ::umask(previous);
+  ASSERT_TRUE(saved);
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+}  // namespace
