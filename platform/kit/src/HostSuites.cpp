@@ -37,6 +37,12 @@ const void* acquireSuite(const char* name, int32_t version) {
   return table;
 }
 
+const void* heldSuite(const char* name, int32_t version) {
+  const auto& suites = acquiredSuites();
+  auto found = suites.find(SuiteKey(name, version));
+  return found == suites.end() ? nullptr : found->second;
+}
+
 void releaseAllSuites() {
   auto& suites = acquiredSuites();
   if (gKitBasicSuite && gKitBasicSuite->ReleaseSuite) {

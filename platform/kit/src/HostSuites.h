@@ -19,6 +19,8 @@ void setBasicSuite(const SPBasicSuite* basic);
 // or no basic suite is known yet.
 const void* acquireSuite(const char* name, int32_t version);
 void releaseAllSuites();
+// The suite when it is acquired already, else null; never acquires (for work done while shutting down).
+const void* heldSuite(const char* name, int32_t version);
 
 template <class Suite>
 const Suite* suite(const char* name, int32_t version) {

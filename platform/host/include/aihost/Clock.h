@@ -2,6 +2,7 @@
 // and one-shots that fall due as it advances, and tasks posted from other threads.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -56,7 +57,7 @@ class Clock {
 
   Host& host_;
   double epochStart_;
-  int64_t tick_ = 0;
+  std::atomic<int64_t> tick_{0};  // read by CurrentTime on any thread
   int64_t nextId_ = 1;
   std::multimap<int64_t, Scheduled> due_;  // by due tick, then insertion order
   mutable std::mutex postedMutex_;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,11 +27,16 @@ class SuiteRegistry {
   // True while at least one acquisition of name (any version) is outstanding.
   bool isAcquired(const std::string& name) const;
   const SPBasicSuite* basicSuite() const;
+  // Forgets every outstanding acquisition (the plug-in was unloaded); returns them, by name and
+  // version, with their counts, for the host to record as leaked.
+  std::map<std::pair<std::string, int32_t>, int32_t> forgetAcquisitions();
 
  private:
   std::map<std::pair<std::string, int32_t>, const void*> tables_;
   std::map<std::pair<std::string, int32_t>, int32_t> counts_;
   std::set<std::string> refused_;
+  // Some suite functions run on other threads and check what is acquired.
+  mutable std::mutex mutex_;
 };
 
 }  // namespace aihost

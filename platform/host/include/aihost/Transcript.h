@@ -15,6 +15,9 @@ class Transcript {
   void echoTo(std::ostream* out) { echo_ = out; }
   void clear() { lines_.clear(); }
 
+  // text as one transcript line: backslash, line feed, carriage return and tab written as \\, \n, \r, \t.
+  static std::string oneLine(const std::string& text);
+
  private:
   std::vector<std::string> lines_;
   std::ostream* echo_ = nullptr;

@@ -1,0 +1,11 @@
+#include "About.h"
+
+namespace nv {
+
+About::About() = default;
+
+void About::installMenu() {}
+
+void About::buildWindows() {}
+
+}  // namespace nv

@@ -1,0 +1,148 @@
+// The extraction of the record's zip beside the document, the password prompt of the Type-menu
+// command, and the deletion of the record.
+#include "ArchiveExtraction.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "AIUnicodeString.hpp"
+#include "ArchiveRecord.h"
+#include "Globals.h"
+#include "HostSuitePointers.h"
+#include "Plugin.h"
+#include "RecordAccess.h"
+#include "hdicore/Alert.h"
+#include "hdicore/Illustrator.h"
+
+namespace tcove {
+
+namespace {
+
+const char kNotFoundAlert[] = "A Marrow31c Typecove Archive was not found in this Document.";
+const char kWrongPasswordAlert[] = "The password is incorrect.";
+const char kNoDataAlert[] = "Typecove was unable to access document dictionary font data.\n\nFonts were not extracted.";
+const char kWriteFailedAlert[] = "Typecove was unable to write the file to extract the fonts.\n\nFonts were not extracted.";
+const char kSavedAlert[] = "Typecove has saved the fonts for this document in the document's folder in a file named: ";
+const char kOutputSuffix[] = "_fonts.zip";
+const char kDeleteQuestion[] = "Remove all copies of the font files used in this document?";
+const char kPromptTitle[] = "Enter a password";
+const char kPromptQuestion[] = "Please enter the password";
+
+// The extracted zip beside the current document: its full path and its file name.
+struct OutputFile {
+  std::string path;
+  std::string name;
+};
+
+OutputFile outputFile() {
+  FilePath document;
+  FilePath folder;
+  gDocumentSuite->GetDocumentFileSpecification(document.get());
+  gFilePathSuite->GetParent(document.get(), folder.get());
+  ai::UnicodeString name;
+  gFilePathSuite->GetFileNameNoExt(document.get(), name.ref());
+  name.append(ai::UnicodeString(kOutputSuffix));
+  gFilePathSuite->AddComponent(name.ref(), folder.get());
+  ai::UnicodeString fullPath;
+  gFilePathSuite->GetFullPath(folder.get(), 0, fullPath.ref());
+  return OutputFile{fullPath.as_UTF8(), name.as_UTF8()};
+}
+
+bool writeFile(const std::string& path, const std::vector<char>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+void extractArchive() {
+  if (!hostSuitesAvailable()) return;
+  RecordLookup record;
+  const int32_t count = record.count();
+  if (count == 0) {
+    hdi::core::alert(kNotFoundAlert);
+    return;
+  }
+
+  bool required = false;
+  if (readBoolean(record.array.get(), kRequirePasswordEntry, required)) gGlobals.requirePassword = required;
+  if (gGlobals.requirePassword) {
+    std::string stored;
+    if (!readText(record.array.get(), kPasswordEntry, stored)) stored.clear();
+    if (!stored.empty() && stored != gGlobals.password) {
+      hdi::core::alert(kWrongPasswordAlert);
+      return;
+    }
+  }
+
+  const OutputFile output = outputFile();
+  std::vector<char> zip;
+  if (count <= kZipEntry || !readBinary(record.array.get(), kZipEntry, zip)) {
+    hdi::core::alert(kNoDataAlert);
+    return;
+  }
+  ::unlink(output.path.c_str());
+  if (!writeFile(output.path, zip)) {
+    hdi::core::alert(kWriteFailedAlert);
+    return;
+  }
+  hdi::core::alert(kSavedAlert + output.name);
+}
+
+void Plugin::onExtractMenu() {
+  if (!hostSuitesAvailable() || !documentHasArchive()) return;
+  loadArchiveSettings();
+  if (!gGlobals.requirePassword) {
+    extractArchive();
+    return;
+  }
+  promptLabel.setText(kPromptQuestion);
+  promptField.setText(lastPromptPassword);
+  passwordPrompt.setTitle(kPromptTitle);
+  passwordPrompt.showModal();
+  const std::string answer = promptField.text();
+  if (answer.empty()) return;
+  gGlobals.password = answer;
+  lastPromptPassword = answer;
+  extractArchive();
+}
+
+void Plugin::onPromptCancel() { promptField.setText(""); }
+
+void Plugin::buildPasswordPrompt() {
+  if (!passwordPrompt.isEmpty()) return;
+  // The default button only dismisses the prompt; its field is read once the prompt has closed.
+  const hdi::core::__Callback<Plugin> dismissOnly(this, static_cast<void (Plugin::*)()>(nullptr));
+  passwordPrompt = hdi::core::ModalDialog(
+      "", hdi::core::Size(300, 50),
+      hdi::core::ModalDialog::ButtonOptions(dismissOnly, HDI_CORE_CALLBACK(tcove::Plugin, this, onPromptCancel)));
+  promptLabel = hdi::core::Label(hdi::core::Point(20, 10), "", 260);
+  passwordPrompt.addWidget(promptLabel);
+  promptField = hdi::core::TextField(hdi::core::Point(20, 40), "", 260);
+  passwordPrompt.addWidget(promptField);
+}
+
+void Plugin::onDeleteArchive() {
+  if (!hostSuitesAvailable()) return;
+  deleteButton.unfocus();
+  if (!gGlobals.freeMode && gUserSuite->YesNoAlert(ai::UnicodeString(kDeleteQuestion).ref(), 1, nullptr)) {
+    RecordLookup record;
+    const int32_t count = record.count();
+    if (count > 0) {
+      for (int32_t index = count - 1; index >= 0; --index) gArraySuite->DeleteEntry(record.array.get(), index);
+      // The emptied record must reach the file with the next save, as a rewritten one does.
+      hdi::core::Illustrator::instance()->currentDocument()->setDocumentFlag(true);
+    } else {
+      gUserSuite->MessageAlert(ai::UnicodeString(kNotFoundAlert).ref(), 0);
+    }
+  }
+  gGlobals.automaticMode = false;
+  updatePanel();
+}
+
+}  // namespace tcove

@@ -1,0 +1,36 @@
+// The host's application preferences: integers under a prefix and a suffix, kept in a JSON file of
+// the data folder so that they survive a restart of the host.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace aihost {
+
+class Host;
+
+class AppPreferences {
+ public:
+  explicit AppPreferences(Host& host);
+  void installSuites();
+
+  // Reads the file; a missing file is an empty store, an unreadable one a recorded problem.
+  void load();
+  bool get(const std::string& prefix, const std::string& suffix, int32_t& value) const;
+  // Stores and writes the file at once.
+  void put(const std::string& prefix, const std::string& suffix, int32_t value);
+  // "prefix suffix = value" for every stored preference.
+  std::vector<std::string> describe() const;
+  std::string filePath() const;
+
+ private:
+  void save();
+
+  Host& host_;
+  std::map<std::pair<std::string, std::string>, int32_t> values_;
+};
+
+}  // namespace aihost

@@ -1,0 +1,107 @@
+#include "aihost/AppPreferences.h"
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "AIKitSuites.h"
+#include "SuiteCall.h"
+#include "aihost/Host.h"
+#include "aihost/SuiteRegistry.h"
+
+namespace aihost {
+
+namespace {
+
+AIErr getIntegerPreference(const char* prefix, const char* suffix, int32_t* value) {
+  return onHost(kAIPreferenceSuite, [&](Host& host) -> AIErr {
+    if (!suffix || !value) return kSPBadParameterError;
+    return host.appPreferences().get(prefix ? prefix : "", suffix, *value) ? kSPNoError : kAINotFoundError;
+  });
+}
+
+AIErr putIntegerPreference(const char* prefix, const char* suffix, int32_t value) {
+  return onHost(kAIPreferenceSuite, [&](Host& host) -> AIErr {
+    if (!suffix) return kSPBadParameterError;
+    host.appPreferences().put(prefix ? prefix : "", suffix, value);
+    return kSPNoError;
+  });
+}
+
+const AIPreferenceSuite kPreferenceSuite = {&getIntegerPreference, &putIntegerPreference};
+
+}  // namespace
+
+AppPreferences::AppPreferences(Host& host) : host_(host) {}
+
+void AppPreferences::installSuites() {
+  host_.suites().add(kAIPreferenceSuite, kAIPreferenceSuiteVersion, &kPreferenceSuite);
+}
+
+std::string AppPreferences::filePath() const { return host_.dataFolder() + "/aihost/app-preferences.json"; }
+
+// The file holds { "prefix": { "suffix": integer, ... }, ... }.
+void AppPreferences::load() {
+  values_.clear();
+  std::ifstream in(filePath());
+  if (!in) return;
+  try {
+    const nlohmann::json file = nlohmann::json::parse(in);
+    for (const auto& prefix : file.items()) {
+      for (const auto& suffix : prefix.value().items()) {
+        const auto& value = suffix.value();
+        if (!value.is_number_integer() || value.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+            value.get<int64_t>() > std::numeric_limits<int32_t>::max())
+          throw std::runtime_error(prefix.key() + " " + suffix.key() + " is not a 32-bit integer");
+        values_[{prefix.key(), suffix.key()}] = value.get<int32_t>();
+      }
+    }
+  } catch (const std::exception& error) {
+    values_.clear();
+    host_.recordProblem("application preferences " + filePath() + " unreadable: " + error.what());
+  }
+}
+
+bool AppPreferences::get(const std::string& prefix, const std::string& suffix, int32_t& value) const {
+  auto found = values_.find({prefix, suffix});
+  if (found == values_.end()) return false;
+  value = found->second;
+  return true;
+}
+
+void AppPreferences::put(const std::string& prefix, const std::string& suffix, int32_t value) {
+  values_[{prefix, suffix}] = value;
+  save();
+}
+
+std::vector<std::string> AppPreferences::describe() const {
+  std::vector<std::string> lines;
+  for (const auto& entry : values_)
+    lines.push_back(entry.first.first + " " + entry.first.second + " = " + std::to_string(entry.second));
+  return lines;
+}
+
+// Written beside the file and renamed over it, so a failed write never leaves half a file.
+void AppPreferences::save() {
+  nlohmann::json file = nlohmann::json::object();
+  for (const auto& entry : values_) file[entry.first.first][entry.first.second] = entry.second;
+  const std::string path = filePath();
+  const std::string partial = path + ".partial";
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  {
+    std::ofstream out(partial, std::ios::trunc);
+    out << file.dump(2) << '\n';
+    if (!out.flush()) {
+      host_.recordProblem("application preferences " + path + " cannot be written");
+      return;
+    }
+  }
+  std::filesystem::rename(partial, path, error);
+  if (error) host_.recordProblem("application preferences " + path + " cannot be written: " + error.message());
+}
+
+}  // namespace aihost

@@ -1,0 +1,275 @@
+#include "DocumentFile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "TextCoding.h"
+
+namespace aihost {
+
+namespace {
+
+// Keys keep the order they are written in, so "formatVersion" heads the file.
+using json = nlohmann::ordered_json;
+
+const char kVersionKey[] = "formatVersion";
+
+[[noreturn]] void malformed(const std::string& source, const std::string& where, const std::string& what) {
+  throw DocumentError(source + ": " + where + ": " + what);
+}
+
+const json& member(const json& object, const char* key, json::value_t type, const std::string& source,
+                   const std::string& where) {
+  auto found = object.find(key);
+  if (found == object.end()) malformed(source, where, std::string("\"") + key + "\" is missing");
+  const bool numberWanted = type == json::value_t::number_integer;
+  const bool matches = numberWanted ? found->is_number_integer() : found->type() == type;
+  if (!matches) malformed(source, where, std::string("\"") + key + "\" has the wrong type");
+  return *found;
+}
+
+void onlyKeys(const json& object, std::initializer_list<const char*> allowed, const std::string& source,
+              const std::string& where) {
+  for (auto item = object.begin(); item != object.end(); ++item) {
+    bool known = false;
+    for (const char* key : allowed) known = known || item.key() == key;
+    if (!known) malformed(source, where, "unknown key \"" + item.key() + "\"");
+  }
+}
+
+EntryType entryTypeNamed(const std::string& name, const std::string& source, const std::string& where) {
+  for (EntryType type : {EntryType::Boolean, EntryType::Integer, EntryType::String, EntryType::UnicodeString,
+                         EntryType::Binary, EntryType::Array, EntryType::Dictionary}) {
+    if (name == entryTypeName(type)) return type;
+  }
+  malformed(source, where, "unknown entry type \"" + name + "\"");
+}
+
+std::string base64Member(const json& entry, const std::string& source, const std::string& where) {
+  std::string bytes;
+  if (!base64Decode(member(entry, "base64", json::value_t::string, source, where).get<std::string>(), bytes)) {
+    malformed(source, where, "\"base64\" is not base64");
+  }
+  return bytes;
+}
+
+EntryValue entryFromJson(const json& entry, const std::string& source, const std::string& where);
+
+std::map<std::string, EntryValue> dictionaryFromJson(const json& object, const std::string& source,
+                                                     const std::string& where) {
+  if (!object.is_object()) malformed(source, where, "not an object");
+  std::map<std::string, EntryValue> entries;
+  for (auto item = object.begin(); item != object.end(); ++item) {
+    entries[item.key()] = entryFromJson(item.value(), source, where + "." + item.key());
+  }
+  return entries;
+}
+
+EntryValue entryFromJson(const json& entry, const std::string& source, const std::string& where) {
+  if (!entry.is_object()) malformed(source, where, "an entry is an object with \"type\"");
+  const EntryType type =
+      entryTypeNamed(member(entry, "type", json::value_t::string, source, where).get<std::string>(), source, where);
+  EntryValue value;
+  value.type = type;
+  switch (type) {
+    case EntryType::Boolean:
+      onlyKeys(entry, {"type", "value"}, source, where);
+      value.boolean = member(entry, "value", json::value_t::boolean, source, where).get<bool>();
+      break;
+    case EntryType::Integer:
+      onlyKeys(entry, {"type", "value"}, source, where);
+      value.integer = member(entry, "value", json::value_t::number_integer, source, where).get<int64_t>();
+      break;
+    case EntryType::String:
+      // 8-bit text that is not UTF-8 is kept as base64, so every byte survives.
+      onlyKeys(entry, {"type", "value", "base64"}, source, where);
+      if (entry.contains("base64")) {
+        value.bytes = base64Member(entry, source, where);
+      } else {
+        value.bytes = member(entry, "value", json::value_t::string, source, where).get<std::string>();
+      }
+      break;
+    case EntryType::UnicodeString:
+      onlyKeys(entry, {"type", "value"}, source, where);
+      value.bytes = member(entry, "value", json::value_t::string, source, where).get<std::string>();
+      break;
+    case EntryType::Binary:
+      onlyKeys(entry, {"type", "base64"}, source, where);
+      value.bytes = base64Member(entry, source, where);
+      break;
+    case EntryType::Array: {
+      onlyKeys(entry, {"type", "value"}, source, where);
+      const json& elements = member(entry, "value", json::value_t::array, source, where);
+      for (size_t i = 0; i < elements.size(); ++i) {
+        value.array.push_back(entryFromJson(elements[i], source, where + "[" + std::to_string(i) + "]"));
+      }
+      break;
+    }
+    case EntryType::Dictionary:
+      onlyKeys(entry, {"type", "value"}, source, where);
+      value.dictionary =
+          dictionaryFromJson(member(entry, "value", json::value_t::object, source, where), source, where);
+      break;
+  }
+  return value;
+}
+
+json entryToJson(const EntryValue& value);
+
+json dictionaryToJson(const std::map<std::string, EntryValue>& entries) {
+  json object = json::object();
+  for (const auto& keyValue : entries) object[keyValue.first] = entryToJson(keyValue.second);
+  return object;
+}
+
+json entryToJson(const EntryValue& value) {
+  json entry = {{"type", entryTypeName(value.type)}};
+  switch (value.type) {
+    case EntryType::Boolean: entry["value"] = value.boolean; break;
+    case EntryType::Integer: entry["value"] = value.integer; break;
+    case EntryType::String:
+      if (isValidUtf8(value.bytes)) {
+        entry["value"] = value.bytes;
+      } else {
+        entry["base64"] = base64Encode(value.bytes);
+      }
+      break;
+    case EntryType::UnicodeString: entry["value"] = value.bytes; break;
+    case EntryType::Binary: entry["base64"] = base64Encode(value.bytes); break;
+    case EntryType::Array: {
+      json elements = json::array();
+      for (const EntryValue& element : value.array) elements.push_back(entryToJson(element));
+      entry["value"] = elements;
+      break;
+    }
+    case EntryType::Dictionary: entry["value"] = dictionaryToJson(value.dictionary); break;
+  }
+  return entry;
+}
+
+FontDefinition fontFromJson(const json& font, const std::string& source, const std::string& where) {
+  if (!font.is_object()) malformed(source, where, "a font is an object");
+  onlyKeys(font, {"name", "displayName", "files", "activated"}, source, where);
+  FontDefinition definition;
+  definition.name = member(font, "name", json::value_t::string, source, where).get<std::string>();
+  if (font.contains("displayName")) {
+    definition.displayName = member(font, "displayName", json::value_t::string, source, where).get<std::string>();
+  }
+  for (const json& file : member(font, "files", json::value_t::array, source, where)) {
+    if (!file.is_string()) malformed(source, where, "\"files\" holds a non-text");
+    definition.files.push_back(file.get<std::string>());
+  }
+  if (font.contains("activated")) {
+    definition.activated = member(font, "activated", json::value_t::boolean, source, where).get<bool>();
+  }
+  return definition;
+}
+
+std::vector<TextRunSpec> frameFromJson(const json& frame, const std::string& source, const std::string& where) {
+  if (!frame.is_object()) malformed(source, where, "a text frame is an object with \"runs\"");
+  onlyKeys(frame, {"runs"}, source, where);
+  std::vector<TextRunSpec> runs;
+  const json& items = member(frame, "runs", json::value_t::array, source, where);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string at = where + ".runs[" + std::to_string(i) + "]";
+    if (!items[i].is_object()) malformed(source, at, "a run is an object with \"font\" and \"text\"");
+    onlyKeys(items[i], {"font", "text"}, source, at);
+    runs.push_back(TextRunSpec{member(items[i], "font", json::value_t::string, source, at).get<std::string>(),
+                               member(items[i], "text", json::value_t::string, source, at).get<std::string>()});
+  }
+  return runs;
+}
+
+}  // namespace
+
+DocumentContent parseDocument(const std::string& text, const std::string& source) {
+  json document;
+  try {
+    document = json::parse(text);
+  } catch (const json::parse_error& error) {
+    throw DocumentError(source + ": not a host document (not JSON: " + error.what() + ")");
+  }
+  if (!document.is_object() || !document.contains(kVersionKey)) {
+    throw DocumentError(source + ": not a host document (no \"" + kVersionKey + "\")");
+  }
+  const json& version = document[kVersionKey];
+  if (!version.is_number_integer() || version.get<int64_t>() != Documents::kFormatVersion) {
+    throw DocumentError(source + ": unsupported document format version " + version.dump() +
+                        " (this host reads version " + std::to_string(Documents::kFormatVersion) + ")");
+  }
+  onlyKeys(document, {kVersionKey, "fonts", "textFrames", "dictionary"}, source, "document");
+
+  DocumentContent content;
+  if (document.contains("fonts")) {
+    const json& fonts = member(document, "fonts", json::value_t::array, source, "document");
+    for (size_t i = 0; i < fonts.size(); ++i) {
+      content.fonts.push_back(fontFromJson(fonts[i], source, "fonts[" + std::to_string(i) + "]"));
+    }
+  }
+  if (document.contains("textFrames")) {
+    const json& frames = member(document, "textFrames", json::value_t::array, source, "document");
+    for (size_t i = 0; i < frames.size(); ++i) {
+      content.frames.push_back(frameFromJson(frames[i], source, "textFrames[" + std::to_string(i) + "]"));
+    }
+  }
+  if (document.contains("dictionary")) content.dictionary = dictionaryFromJson(document["dictionary"], source, "dictionary");
+  return content;
+}
+
+std::string serializeDocument(const DocumentContent& content) {
+  json document = json::object();
+  document[kVersionKey] = Documents::kFormatVersion;
+  json fonts = json::array();
+  for (const FontDefinition& definition : content.fonts) {
+    json font = {{"name", definition.name}, {"files", definition.files}};
+    if (!definition.displayName.empty()) font["displayName"] = definition.displayName;
+    if (!definition.activated) font["activated"] = false;
+    fonts.push_back(font);
+  }
+  document["fonts"] = fonts;
+  json frames = json::array();
+  for (const auto& runs : content.frames) {
+    json items = json::array();
+    for (const TextRunSpec& run : runs) items.push_back({{"font", run.font}, {"text", run.text}});
+    frames.push_back({{"runs", items}});
+  }
+  document["textFrames"] = frames;
+  document["dictionary"] = dictionaryToJson(content.dictionary);
+  return document.dump(2) + "\n";
+}
+
+DocumentContent readDocumentFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DocumentError(path + ": cannot be read");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw DocumentError(path + ": cannot be read");
+  return parseDocument(text, path);
+}
+
+void writeDocumentFile(const std::string& path, const DocumentContent& content) {
+  std::string text;
+  try {
+    text = serializeDocument(content);
+  } catch (const json::exception& error) {
+    throw DocumentError(path + ": cannot be written (" + error.what() + ")");
+  }
+  const std::string temporary = path + ".saving-" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      throw DocumentError(path + ": cannot be written");
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw DocumentError(path + ": cannot be written");
+  }
+}
+
+}  // namespace aihost

@@ -1,0 +1,99 @@
+// What a host document is made of, as the suites see it: typed entries, arrays and dictionaries shared
+// by reference, text frames of runs, and fonts.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostObjects.h"
+#include "aihost/Documents.h"
+
+namespace aihost {
+
+struct ArrayObject;
+struct DictionaryObject;
+
+// Entries never change once made; arrays and dictionaries do.
+struct EntryObject : HostObject {
+  EntryType type = EntryType::Boolean;
+  bool boolean = false;
+  int64_t integer = 0;
+  std::string bytes;
+  std::shared_ptr<ArrayObject> array;
+  std::shared_ptr<DictionaryObject> dictionary;
+};
+
+struct ArrayObject : HostObject {
+  std::vector<std::shared_ptr<EntryObject>> entries;
+};
+
+struct DictionaryObject : HostObject {
+  std::map<std::string, std::shared_ptr<EntryObject>> entries;
+};
+
+// Fresh objects holding value, and the value objects hold.
+std::shared_ptr<EntryObject> makeEntryObject(const EntryValue& value);
+std::shared_ptr<DictionaryObject> makeDictionaryObject(const std::map<std::string, EntryValue>& entries);
+EntryValue entryValueOf(const EntryObject& entry);
+std::map<std::string, EntryValue> dictionaryValueOf(const DictionaryObject& dictionary);
+
+struct FontRecord : HostObject {
+  std::string name;  // what runs call it
+  std::string displayName;
+  std::vector<std::string> files;  // absolute
+  // For a font the document defines: which files it named relative to its folder.
+  std::vector<bool> relativeFiles;
+  bool activated = true;
+  bool definedByDocument = false;
+
+  bool isActivated() const { return activated && !files.empty(); }
+};
+
+struct TextRun {
+  std::string fontName;
+  std::string text;
+  std::shared_ptr<FontRecord> font;
+};
+
+struct TextFrame : HostObject {
+  std::vector<TextRun> runs;
+};
+
+struct Document : HostObject {
+  std::string path;  // absolute; "" while unsaved
+  std::string workingName;
+  bool modified = false;
+  std::shared_ptr<DictionaryObject> dictionary = std::make_shared<DictionaryObject>();
+  std::vector<std::shared_ptr<TextFrame>> frames;
+  std::map<std::string, std::shared_ptr<FontRecord>> definedFonts;
+
+  // The folder relative font files are taken from.
+  std::string folder() const;
+};
+
+struct UnicodeStringObject : HostObject {
+  std::string utf8;
+};
+
+struct FilePathObject : HostObject {
+  std::string utf8;
+};
+
+// A stretch of one frame's text as runs of uniform font (adjacent runs of one font merged, empty runs
+// left out), with its text.
+struct TextRangeObject : HostObject {
+  std::vector<TextRun> runs;
+  std::string contents;
+};
+
+struct CharFeaturesObject : HostObject {
+  std::shared_ptr<FontRecord> font;  // null when the characters do not share one
+};
+
+struct TextEngineFontObject : HostObject {
+  std::shared_ptr<FontRecord> font;
+};
+
+}  // namespace aihost

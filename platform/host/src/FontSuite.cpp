@@ -1,0 +1,108 @@
+// The Font suite: the fonts behind the text engine's fonts, their files and names.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+
+#include "DocumentSuiteTables.h"
+#include "DocumentsState.h"
+
+namespace aihost {
+
+namespace {
+
+using State = Documents::State;
+
+FontRecord* fontOf(State& state, AIFontKey font, const char* where) {
+  return font ? state.objects.use<FontRecord>(font, ObjectKind::FontKey, where) : nullptr;
+}
+
+// 0 TrueType, 1 OpenType CFF, 2 Type 1, -1 unknown: from the first file's extension.
+int32_t technologyOf(const FontRecord& font) {
+  if (font.files.empty()) return -1;
+  std::string extension = std::filesystem::path(font.files.front()).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".ttf" || extension == ".ttc") return 0;
+  if (extension == ".otf") return 1;
+  if (extension == ".pfb" || extension == ".pfm" || extension == ".pfa" || extension == ".afm") return 2;
+  return -1;
+}
+
+AIErr getFontInfo(AIFontKey font, AIFontInfo* info) {
+  return onDocuments(kAIFontSuite, [&](State& state) -> AIErr {
+    FontRecord* record = fontOf(state, font, "AI Font Suite GetFontInfo");
+    if (!record || !info) return kSPBadParameterError;
+    std::memset(info, 0, sizeof(*info));
+    info->technology = technologyOf(*record);
+    info->faceCount = 1;
+    info->fileCount = static_cast<int32_t>(record->files.size());
+    info->notActivated = record->isActivated() ? 0 : 1;
+    return kSPNoError;
+  });
+}
+
+AIErr fontFromATEFont(ATEFontRef ateFont, AIFontKey* font) {
+  return onDocuments(kAIFontSuite, [&](State& state) -> AIErr {
+    if (!ateFont || !font) return kSPBadParameterError;
+    auto* engineFont =
+        state.objects.use<TextEngineFontObject>(ateFont, ObjectKind::TextEngineFont, "AI Font Suite FontFromATEFont");
+    if (!engineFont) return kSPBadParameterError;
+    *font = reinterpret_cast<AIFontKey>(state.objects.handOut(engineFont->font, ObjectKind::FontKey));
+    return kSPNoError;
+  });
+}
+
+AIErr countFontFiles(AIFontKey font, int32_t* count) {
+  return onDocuments(kAIFontSuite, [&](State& state) -> AIErr {
+    FontRecord* record = fontOf(state, font, "AI Font Suite CountFontFiles");
+    if (!record || !count) return kSPBadParameterError;
+    *count = static_cast<int32_t>(record->files.size());
+    return record->isActivated() ? kSPNoError : kAINotFoundError;
+  });
+}
+
+AIErr getFontFilePath(AIFontKey font, int32_t index, AIFilePathRef path) {
+  return onDocuments(kAIFontSuite, [&](State& state) -> AIErr {
+    const char* where = "AI Font Suite GetFontFilePath";
+    FontRecord* record = fontOf(state, font, where);
+    auto* target = path ? state.objects.use<FilePathObject>(path, ObjectKind::FilePath, where) : nullptr;
+    if (!record || !target || index < 0 || index >= static_cast<int32_t>(record->files.size())) {
+      return kSPBadParameterError;
+    }
+    target->utf8 = record->files[index];
+    return kSPNoError;
+  });
+}
+
+AIErr getFontDisplayName(AIFontKey font, AIUnicodeStringRef name, AIBoolean native) {
+  return onDocuments(kAIFontSuite, [&](State& state) -> AIErr {
+    const char* where = "AI Font Suite GetFontDisplayName";
+    FontRecord* record = fontOf(state, font, where);
+    auto* target = name ? state.objects.use<UnicodeStringObject>(name, ObjectKind::UnicodeString, where) : nullptr;
+    if (!record || !target) return kSPBadParameterError;
+    if (native) {
+      state.host.recordProblem(std::string(where) + ": native must be 0");
+      return kSPBadParameterError;
+    }
+    target->utf8 = record->displayName;
+    return kSPNoError;
+  });
+}
+
+}  // namespace
+
+const AIFontSuite* fontSuiteTable() {
+  static const AIFontSuite suite = [] {
+    AIFontSuite table{};
+    table.GetFontInfo = &getFontInfo;
+    table.FontFromATEFont = &fontFromATEFont;
+    table.CountFontFiles = &countFontFiles;
+    table.GetFontFilePath = &getFontFilePath;
+    table.GetFontDisplayName = &getFontDisplayName;
+    return table;
+  }();
+  return &suite;
+}
+
+}  // namespace aihost

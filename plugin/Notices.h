@@ -1,0 +1,19 @@
+// Notices to the user during and after start-up, and two small text helpers.
+#pragma once
+
+#include <string>
+
+namespace nv {
+
+// During the start-up phase the message is queued for the notice dialog; afterwards it is shown at
+// once in the kit's one-button alert.
+void postMessage(std::string message);
+
+// Every occurrence of pattern, left to right, without searching again in inserted text.
+std::string replaceAll(std::string text, std::string pattern, std::string replacement);
+
+// One decimal number from the start of text (white space before it skipped, anything after it
+// ignored); a "," counts as the decimal point. False, value untouched, when there is none.
+bool stringToDouble(const std::string& text, double& value);
+
+}  // namespace nv

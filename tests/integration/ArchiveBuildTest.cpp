@@ -1,0 +1,407 @@
+// The archive build on real font files: what the record, the zip inside it, the workspace, the
+// progress display and the alerts hold afterwards, on the main road and on each failure.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AIUnicodeString.h"
+#include "ATEText.h"
+#include "AIUser.h"
+#include "ArchiveFixture.h"
+
+namespace typecove_test {
+namespace {
+
+namespace fs = std::filesystem;
+using aihost::EntryType;
+using aihost::EntryValue;
+using aihost::TextRunSpec;
+
+// Four DejaVu faces over two frames; DejaVu Sans is used in both.
+const std::vector<std::vector<TextRunSpec>> kSampleFrames = {
+    {{"DejaVu Sans", "Typecove "}, {"DejaVu Sans Bold", "keeps "}, {"DejaVu Serif", "fonts"}},
+    {{"DejaVu Sans Mono", "with "}, {"DejaVu Sans", "the document"}},
+};
+
+class ArchiveBuild : public ArchiveTest {
+ protected:
+  // A small file standing in for a font file, with contents of its own.
+  std::string fontFile(const std::string& relativePath, const std::string& contents) {
+    const std::string path = docs_.file(relativePath);
+    fs::create_directories(fs::path(path).parent_path());
+    writeBytes(path, contents);
+    return path;
+  }
+
+  bool workspaceLeft() { return fs::exists(userFolder() + "m31c_tmp") || fs::exists(userFolder() + "m31c_tmp.zip"); }
+
+  // Makes the host's trash unusable: nothing can be moved to it any more.
+  void blockTrash() {
+    fs::remove_all(host().dataFolder() + "/Trash");
+    writeBytes(host().dataFolder() + "/Trash", "not a folder");
+  }
+};
+
+TEST_F(ArchiveBuild, SavedDocumentCarriesTheFontsAndExtractsToTheSameZip) {
+  startHost();
+  const std::string path = savedDocument("Poster.ai", kSampleFrames);
+  gGlobals.automaticMode = true;
+  documents().saveDocument();  // the archive is rewritten before the host writes the file
+
+  auto entries = recordEntries();
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0], EntryValue::makeBoolean(false));
+  EXPECT_EQ(entries[1], EntryValue::makeString(""));
+  EXPECT_EQ(entries[2].type, EntryType::Binary);
+  EXPECT_EQ(entries[3], EntryValue::makeUnicodeString(
+                            "Contains fonts:\nDejaVu Sans\nDejaVu Sans Bold\nDejaVu Sans Mono\nDejaVu Serif"));
+  EXPECT_EQ(entries[4], EntryValue::makeString(kMachineId));
+  EXPECT_TRUE(gPlugin->archiveFromThisComputer);
+  EXPECT_EQ(gPlugin->archivedIndicator.tooltip(), entries[3].bytes);
+
+  // Each font file once, deflated, whole.
+  std::vector<ZipEntry> zip;
+  ASSERT_TRUE(readZip(entries[2].bytes, zip));
+  ASSERT_EQ(namesOf(zip), (std::vector<std::string>{"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", "DejaVuSansMono.ttf",
+                                                    "DejaVuSerif.ttf"}));
+  for (const ZipEntry& entry : zip) {
+    EXPECT_EQ(entry.method, ZIP_CM_DEFLATE) << entry.name;
+    EXPECT_TRUE(entry.contents == readBytes(dejaVu(entry.name))) << entry.name;
+  }
+
+  // One progress display, a step per frame; the workspace is gone again.
+  const auto& progress = documents().progressShown();
+  ASSERT_EQ(progress.size(), 1u);
+  EXPECT_EQ(progress[0].text, "Copying Font Files...");
+  EXPECT_EQ(progress[0].values, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 2}}));
+  EXPECT_TRUE(progress[0].closed);
+  EXPECT_FALSE(workspaceLeft());
+  EXPECT_TRUE(alertTexts().empty());
+
+  // Saved, reopened elsewhere in the session and extracted: the same bytes beside the document.
+  documents().closeDocument();
+  documents().openDocument(path);
+  EXPECT_EQ(recordEntries(), entries);
+  ASSERT_TRUE(chooseExtract());
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string(kSavedAlertHead) + "Poster_fonts.zip"});
+  const std::string extracted = docs_.file("Poster_fonts.zip");
+  EXPECT_TRUE(readBytes(extracted) == entries[2].bytes);
+
+  // Any unzip tool reads it.
+  std::string listing;
+  ASSERT_TRUE(runCommand("unzip -Z1 " + shellQuoted(extracted), listing));
+  EXPECT_EQ(listing, "DejaVuSans-Bold.ttf\nDejaVuSans.ttf\nDejaVuSansMono.ttf\nDejaVuSerif.ttf\n");
+  std::string test;
+  EXPECT_TRUE(runCommand("unzip -tq " + shellQuoted(extracted), test)) << test;
+}
+
+TEST_F(ArchiveBuild, UpdatingAgainRefillsTheSameRecord) {
+  startHost();
+  newDocument(kSampleFrames);
+  updateArchive();
+  const auto first = recordEntries();
+  gGlobals.requirePassword = true;
+  gPlugin->passwordField.setText("secret");
+  updateArchive();
+
+  const auto second = recordEntries();
+  ASSERT_EQ(second.size(), 5u);
+  EXPECT_EQ(second[0], EntryValue::makeBoolean(true));
+  EXPECT_EQ(second[1], EntryValue::makeString("secret"));
+  EXPECT_EQ(second[3], first[3]);
+  EXPECT_TRUE(documents().modified());
+}
+
+TEST_F(ArchiveBuild, FontsWithoutUsableFilesAreLeftOutAndInactiveOnesNamedOnce) {
+  startHost();
+  newDocument({});
+  documents().defineFont("Ghost", {docs_.file("missing.ttf")});
+  documents().defineFont("Sleepy", {fontFile("Sleepy.ttf", "sleepy regular")});
+  documents().defineFont("Sleepy Black", {fontFile("SleepyBlack.ttf", "sleepy black")}, false);
+  documents().addTextFrame({{"DejaVu Sans", "a"}, {"Nowhere Sans", "b"}, {"Ghost", "c"}, {"Sleepy Black", "d"}});
+  documents().addTextFrame({{"Sleepy", "e"}, {"Sleepy Black", "f"}});
+  updateArchive();
+
+  const auto entries = recordEntries();
+  ASSERT_EQ(entries.size(), 5u);
+  // The inactive font's file is zipped all the same; the font is named in the alert, not in the list.
+  EXPECT_EQ(namesOf(embeddedZip()), (std::vector<std::string>{"DejaVuSans.ttf", "Sleepy.ttf", "SleepyBlack.ttf"}));
+  EXPECT_EQ(entries[3], EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans\nSleepy"));
+  ASSERT_EQ(host().alerts().shown().size(), 1u);
+  EXPECT_EQ(host().alerts().shown()[0].kind, "error");
+  EXPECT_EQ(host().alerts().shown()[0].text, std::string(kNotActivatedHead) + "Sleepy Black\n");
+}
+
+TEST_F(ArchiveBuild, TextWithoutFontFilesEmbedsAnEmptyZip) {
+  startHost();
+  newDocument({{{"Nowhere Sans", "no files"}}});
+  updateArchive();
+
+  const auto entries = recordEntries();
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_TRUE(embeddedZip().empty());
+  EXPECT_EQ(entries[3], EntryValue::makeUnicodeString("Contains fonts:"));
+  EXPECT_EQ(gPlugin->archivedIndicator.tooltip(), kNoFontsTooltip);
+  EXPECT_TRUE(alertTexts().empty());
+}
+
+TEST_F(ArchiveBuild, DocumentWithoutTextKeepsTheSettingsOnly) {
+  startHost();
+  newDocument({});
+  gPlugin->archivedIndicator.setTooltip("Contains fonts:\nEarlier");
+  updateArchive();
+
+  EXPECT_EQ(recordEntries(), (std::vector<EntryValue>{EntryValue::makeBoolean(false), EntryValue::makeString("")}));
+  EXPECT_FALSE(gPlugin->archiveFromThisComputer);
+  EXPECT_EQ(gPlugin->archivedIndicator.tooltip(), kNoFontsTooltip);
+  EXPECT_TRUE(documents().progressShown().empty());
+  EXPECT_TRUE(documents().modified());
+}
+
+TEST_F(ArchiveBuild, AtMostAHundredFilesAreZippedInPathOrder) {
+  startHost();
+  newDocument({});
+  std::vector<std::string> early;
+  std::vector<std::string> late;
+  for (int i = 0; i < 100; ++i) early.push_back(fontFile("many/a" + std::to_string(1000 + i) + ".ttf", "a" + std::to_string(i)));
+  for (int i = 0; i < 5; ++i) late.push_back(fontFile("many/z" + std::to_string(1000 + i) + ".ttf", "z" + std::to_string(i)));
+  documents().defineFont("Late Face", late);
+  documents().defineFont("Early Face", early);
+  documents().addTextFrame({{"Late Face", "z"}, {"Early Face", "a"}});
+  updateArchive();
+
+  const auto entries = recordEntries();
+  ASSERT_EQ(entries.size(), 5u);
+  const auto zip = embeddedZip();
+  ASSERT_EQ(zip.size(), 100u);
+  EXPECT_EQ(zip.front().name, "a1000.ttf");
+  EXPECT_EQ(zip.back().name, "a1099.ttf");
+  EXPECT_EQ(zip.back().contents, "a99");
+  // The fonts whose files were left out are still listed.
+  EXPECT_EQ(entries[3], EntryValue::makeUnicodeString("Contains fonts:\nEarly Face\nLate Face"));
+}
+
+TEST_F(ArchiveBuild, FilesOfTheSameNameGiveOneEntryTheLastCopiedWins) {
+  startHost();
+  newDocument({});
+  documents().defineFont("First Face", {fontFile("one/Same.ttf", "first")});
+  documents().defineFont("Second Face", {fontFile("two/Same.ttf", "second")});
+  documents().addTextFrame({{"First Face", "1"}, {"Second Face", "2"}});
+  updateArchive();
+
+  const auto zip = embeddedZip();
+  ASSERT_EQ(zip.size(), 1u);
+  EXPECT_EQ(zip[0].name, "Same.ttf");
+  EXPECT_EQ(zip[0].contents, "second");
+  EXPECT_EQ(recordEntries()[3], EntryValue::makeUnicodeString("Contains fonts:\nFirst Face\nSecond Face"));
+}
+
+TEST_F(ArchiveBuild, NonAsciiFoldersAndNamesAreArchivedAndExtracted) {
+  TempFolder base;
+  const std::string home = base.file("Bücher Дом");
+  fs::create_directories(home);
+  startHost({}, home);
+  newDocument({});
+  documents().defineFont("Schrift Ü", {fontFile("Schriftarten ü/Schrift-ü.ttf", "ü font")});
+  documents().addTextFrame({{"Schrift Ü", "Grüße"}, {"DejaVu Serif", "и"}});
+  fs::create_directories(docs_.file("Plakate é"));
+  documents().saveDocumentAs(docs_.file("Plakate é/Plakat-é.ai"));
+  updateArchive();
+
+  EXPECT_EQ(namesOf(embeddedZip()), (std::vector<std::string>{"DejaVuSerif.ttf", "Schrift-ü.ttf"}));
+  EXPECT_FALSE(workspaceLeft());
+  ASSERT_TRUE(chooseExtract());
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string(kSavedAlertHead) + "Plakat-é_fonts.zip"});
+  EXPECT_TRUE(readBytes(docs_.file("Plakate é/Plakat-é_fonts.zip")) == recordEntries()[2].bytes);
+}
+
+TEST_F(ArchiveBuild, WorkspaceLeftOverGoesToTheTrashFirst) {
+  startHost();
+  fs::create_directories(userFolder() + "m31c_tmp");
+  writeBytes(userFolder() + "m31c_tmp/Stale.ttf", "left by a failed build");
+  writeBytes(userFolder() + "m31c_tmp.zip", "a broken zip");
+  newDocument({{{"DejaVu Sans", "fresh"}}});
+  updateArchive();
+
+  EXPECT_EQ(recordEntries().size(), 5u);
+  EXPECT_EQ(namesOf(embeddedZip()), std::vector<std::string>{"DejaVuSans.ttf"});
+  EXPECT_EQ(readBytes(trashFolder() + "m31c_tmp/Stale.ttf"), "left by a failed build");
+  EXPECT_FALSE(workspaceLeft());
+}
+
+TEST_F(ArchiveBuild, ZipThatCannotBeCreatedLeavesTheSettingsAndTheWorkspace) {
+  startHost();
+  blockTrash();
+  fs::create_directories(userFolder() + "m31c_tmp.zip/taken");
+  newDocument({});
+  documents().defineFont("Sleepy Black", {fontFile("SleepyBlack.ttf", "sleepy black")}, false);
+  documents().addTextFrame({{"DejaVu Sans", "a"}, {"Sleepy Black", "b"}});
+  updateArchive();
+
+  EXPECT_EQ(recordEntries(), (std::vector<EntryValue>{EntryValue::makeBoolean(false), EntryValue::makeString("")}));
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{"Typecove could not create the font zip archive"});
+  EXPECT_TRUE(fs::exists(userFolder() + "m31c_tmp/DejaVuSans.ttf"));
+  EXPECT_FALSE(gPlugin->archiveFromThisComputer);
+  ASSERT_EQ(documents().progressShown().size(), 1u);
+  EXPECT_TRUE(documents().progressShown()[0].closed);
+}
+
+TEST_F(ArchiveBuild, WorkspaceThatCannotBeMadeIsReported) {
+  startHost();
+  blockTrash();
+  fs::create_directories(userFolder() + "m31c_tmp");
+  newDocument({{{"DejaVu Sans", "a"}}});
+  updateArchive();
+
+  EXPECT_EQ(recordEntries().size(), 2u);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{"Please report bug 868: Cannot create workspace to gather font files"});
+  ASSERT_EQ(documents().progressShown().size(), 1u);
+  EXPECT_TRUE(documents().progressShown()[0].closed);
+  EXPECT_TRUE(documents().progressShown()[0].values.empty());
+}
+
+// ---- the zip changed under the build between writing and reading it back ----
+
+// The host's User suite, with the progress display's end turned into a moment to spoil the zip.
+struct ZipSpoiler {
+  static const AIUserSuite* real;
+  static AIUserSuite watched;
+  static std::function<void()> spoil;
+
+  static AIErr closeProgress() {
+    if (spoil) spoil();
+    return real->CloseProgress();
+  }
+  static void install(aihost::Host& host, std::function<void()> action) {
+    const void* table = nullptr;
+    ASSERT_EQ(host.suites().acquire(kAIUserSuite, kAIUserSuiteVersion, &table), kSPNoError);
+    host.suites().release(kAIUserSuite, kAIUserSuiteVersion);
+    real = static_cast<const AIUserSuite*>(table);
+    watched = *real;
+    watched.CloseProgress = &closeProgress;
+    spoil = std::move(action);
+    host.suites().add(kAIUserSuite, kAIUserSuiteVersion, &watched);
+  }
+};
+const AIUserSuite* ZipSpoiler::real = nullptr;
+AIUserSuite ZipSpoiler::watched = {};
+std::function<void()> ZipSpoiler::spoil;
+
+struct SpoiledZipCase {
+  const char* name;
+  // Leaves something at the zip's path that must not be embedded.
+  void (*spoil)(const std::string& zipPath);
+};
+
+class SpoiledZip : public ArchiveBuild, public ::testing::WithParamInterface<SpoiledZipCase> {
+ protected:
+  void TearDown() override {
+    ArchiveBuild::TearDown();
+    ZipSpoiler::spoil = nullptr;
+  }
+};
+
+TEST_P(SpoiledZip, IsNeverEmbedded) {
+  std::string zipPath;
+  startHost([&](aihost::Host& host) {
+    ZipSpoiler::install(host, [&zipPath]() {
+      if (!zipPath.empty()) GetParam().spoil(zipPath);
+    });
+  });
+  zipPath = userFolder() + "m31c_tmp.zip";
+  newDocument({{{"DejaVu Sans", "a"}}});
+  updateArchive();
+
+  EXPECT_EQ(recordEntries().size(), 2u);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{"Typecove could not embed the font archive"});
+  EXPECT_FALSE(gPlugin->archiveFromThisComputer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpoiledZip,
+    ::testing::Values(SpoiledZipCase{"ReachingTwoGigabytes",
+                                     [](const std::string& zipPath) {
+                                       // Sparse: the size without the disk space.
+                                       ASSERT_EQ(::truncate(zipPath.c_str(), int64_t(1) << 31), 0);
+                                     }},
+                      SpoiledZipCase{"NotReadable",
+                                     [](const std::string& zipPath) {
+                                       fs::remove(zipPath);
+                                       fs::create_directories(zipPath);
+                                     }}),
+    [](const ::testing::TestParamInfo<SpoiledZipCase>& info) { return std::string(info.param.name); });
+
+// ---- the text engine or the host's strings fail in the middle of a build ----
+
+struct HostFailure {
+  static const ATETextSuite* realText;
+  static ATETextSuite text;
+  static const AIUnicodeStringSuite* realStrings;
+  static AIUnicodeStringSuite strings;
+
+  static AIErr failingGetRun(ATETextRangeRef, int32_t, ATETextRangeRef*) { return kSPBadParameterError; }
+  static AIErr failingCompare(AIUnicodeStringRef, AIUnicodeStringRef, int32_t*) { return kSPBadParameterError; }
+
+  template <class Suite>
+  static const Suite* realTable(aihost::Host& host, const char* name, int32_t version) {
+    const void* table = nullptr;
+    EXPECT_EQ(host.suites().acquire(name, version, &table), kSPNoError);
+    host.suites().release(name, version);
+    return static_cast<const Suite*>(table);
+  }
+  static void breakTextEngine(aihost::Host& host) {
+    realText = realTable<ATETextSuite>(host, kATETextSuite, kATETextSuiteVersion);
+    text = *realText;
+    text.GetRun = &failingGetRun;
+    host.suites().add(kATETextSuite, kATETextSuiteVersion, &text);
+  }
+  static void breakStringComparison(aihost::Host& host) {
+    realStrings = realTable<AIUnicodeStringSuite>(host, kAIUnicodeStringSuite, kAIUnicodeStringSuiteVersion);
+    strings = *realStrings;
+    strings.Compare = &failingCompare;
+    host.suites().add(kAIUnicodeStringSuite, kAIUnicodeStringSuiteVersion, &strings);
+  }
+};
+const ATETextSuite* HostFailure::realText = nullptr;
+ATETextSuite HostFailure::text = {};
+const AIUnicodeStringSuite* HostFailure::realStrings = nullptr;
+AIUnicodeStringSuite HostFailure::strings = {};
+
+struct FailureCase {
+  const char* name;
+  void (*breakHost)(aihost::Host& host);
+  size_t entriesLeft;  // what the record holds when the exception ends the update
+};
+
+class FailingHost : public ArchiveBuild, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailingHost, EndsTheUpdateAndTheSaveGoesOn) {
+  startHost(GetParam().breakHost);
+  const std::string path = savedDocument("Poster.ai", kSampleFrames);
+  gGlobals.automaticMode = true;
+  documents().saveDocument();
+
+  EXPECT_EQ(recordEntries().size(), GetParam().entriesLeft);
+  EXPECT_FALSE(gPlugin->archiveFromThisComputer);
+  EXPECT_TRUE(alertTexts().empty());
+  ASSERT_EQ(documents().progressShown().size(), 1u);
+  EXPECT_TRUE(documents().progressShown()[0].closed);
+  // The host wrote the document all the same, with the record as the failure left it.
+  EXPECT_FALSE(documents().modified());
+  documents().closeDocument();
+  documents().openDocument(path);
+  EXPECT_EQ(recordEntries().size(), GetParam().entriesLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailingHost,
+                         ::testing::Values(FailureCase{"TextEngine", &HostFailure::breakTextEngine, 2},
+                                           FailureCase{"UnicodeStrings", &HostFailure::breakStringComparison, 3}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace typecove_test

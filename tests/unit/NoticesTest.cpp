@@ -1,0 +1,82 @@
+// Notice posting during and after the start-up phase, and the two text helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Globals.h"
+#include "Notices.h"
+
+namespace {
+
+struct ReplaceCase {
+  const char* text;
+  const char* pattern;
+  const char* replacement;
+  const char* expected;
+};
+
+const ReplaceCase kReplaceCases[] = {
+    {"a;b;c", ";", "; ", "a; b; c"},
+    {"aaa", "aa", "b", "ba"},                      // left to right, no overlap
+    {"xx", "x", "xx", "xxxx"},                     // inserted text is not searched again
+    {"ab", "abc", "z", "ab"},                      // pattern longer than the text
+    {"hello", "z", "y", "hello"},                  // absent
+    {"", "x", "y", ""},                            // empty text
+    {"Hello hello", "hello", "bye", "Hello bye"},  // case-sensitive
+    {"line\nline\n", "\n", "; ", "line; line; "},
+    {"$a$a", "$a", "", ""},  // removal
+};
+
+TEST(ReplaceAll, ReplacesEveryOccurrenceOnce) {
+  for (const auto& c : kReplaceCases) {
+    EXPECT_EQ(nv::replaceAll(c.text, c.pattern, c.replacement), c.expected)
+        << "text '" << c.text << "' pattern '" << c.pattern << "'";
+  }
+}
+
+struct NumberCase {
+  const char* text;
+  double expected;
+};
+
+const NumberCase kNumbers[] = {
+    {"2,5", 2.5},     {" 7", 7},          {"12 days", 12}, {"1e3", 1000},
+    {"1,234", 1.234}, {"1.234,5", 1.234}, {"-0,5", -0.5},  {"30", 30},
+};
+
+TEST(StringToDouble, ReadsTheLeadingNumberWithCommaAsDecimalPoint) {
+  for (const auto& c : kNumbers) {
+    double value = -99;
+    EXPECT_TRUE(nv::stringToDouble(c.text, value)) << c.text;
+    EXPECT_DOUBLE_EQ(value, c.expected) << c.text;
+  }
+}
+
+TEST(StringToDouble, RefusesTextWithoutANumberAndLeavesTheValue) {
+  for (const char* text : {"", "   ", "abc", ",", "days 12"}) {
+    double value = 42;
+    EXPECT_FALSE(nv::stringToDouble(text, value)) << "'" << text << "'";
+    EXPECT_EQ(value, 42) << "'" << text << "'";
+  }
+}
+
+class PostMessage : public ::testing::Test {
+ protected:
+  void SetUp() override { gGlobals = nvGlobals(); }
+  void TearDown() override { gGlobals = nvGlobals(); }
+};
+
+TEST_F(PostMessage, QueuesInPostingOrderDuringStartup) {
+  nv::postMessage("first");
+  nv::postMessage("second");
+  EXPECT_EQ(gGlobals.queuedMessages, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(PostMessage, QueuesNothingOnceStartupIsDone) {
+  gGlobals.startupDone = true;
+  nv::postMessage("shown at once");
+  EXPECT_TRUE(gGlobals.queuedMessages.empty());
+}
+
+}  // namespace
