@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "HostSuitePointers.h"
+#include "PasswordLimit.h"
 #include "Plugin.h"
 #include "RecordAccess.h"
 #include "hdicore/Illustrator.h"
@@ -21,14 +22,6 @@ bool documentHasArchive() {
   if (!hostSuitesAvailable()) return false;
   RecordLookup record;
   return record.count() >= kArchiveEntryCount;
-}
-
-std::string passwordForRecord(const std::string& text) {
-  if (text.size() <= kMaxPasswordBytes) return text;
-  size_t length = kMaxPasswordBytes;
-  // Back off to the first byte of the character that would be split.
-  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-  return text.substr(0, length);
 }
 
 void Plugin::loadArchiveSettings() {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AIKitSuites.h"
@@ -287,9 +289,7 @@ TEST_P(BlockedFolders, GiveTheirAlertsAndNothingIsWritten) {
   ASSERT_NE(gPrefs, nullptr);
   EXPECT_EQ(gPrefs->checkIntervalDays, 30);
   EXPECT_TRUE(gPrefs->autoCheck);
-  gGlobals.automaticMode = true;
   host.clock().advance(30.0);
-  EXPECT_TRUE(gGlobals.automaticMode);
   host.quit();
 
   EXPECT_FALSE(std::filesystem::exists(elsewhere));

@@ -253,8 +253,14 @@ SPErr Host::send(const char* caller, const char* selector, SPMessageData* messag
     int& depth;
     explicit Depth(int& d) : depth(d) { ++depth; }
     ~Depth() { --depth; }
-  } depth(p.messageDepth);
-  const SPErr result = p.entry(caller, selector, message);
+  };
+  SPErr result;
+  {
+    Depth depth(p.messageDepth);
+    result = p.entry(caller, selector, message);
+  }
+  // Dictionary and array references must not outlive the message that obtained them.
+  documents().checkHeldReferences();
   // A nested message may have changed them meanwhile; only this message's own change counts.
   if (message->globals != globalsBefore) p.globals = message->globals;
   if (result != kSPNoError)

@@ -1,0 +1,204 @@
+// Extracting the stored zip beside the document, through the Type-menu command and its password
+// prompt, and deleting the record from the panel.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ArchiveExtraction.h"
+#include "ArchiveFixture.h"
+
+namespace typecove_test {
+namespace {
+
+namespace fs = std::filesystem;
+using aihost::EntryValue;
+
+const char kZipBytes[] = "PK\x05\x06 stored zip bytes";
+const char kWrongPasswordAlert[] = "The password is incorrect.";
+const char kDeleteQuestion[] = "Remove all copies of the font files used in this document?";
+
+std::vector<EntryValue> record(bool requirePassword, const std::string& password) {
+  return {EntryValue::makeBoolean(requirePassword), EntryValue::makeString(password), EntryValue::makeBinary(kZipBytes),
+          EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans"), EntryValue::makeString(kMachineId)};
+}
+
+class ArchiveExtraction : public ArchiveTest {
+ protected:
+  // A saved document "Poster.ai" holding the given record.
+  void documentWithRecord(const std::optional<EntryValue>& value) {
+    startHost();
+    savedDocument("Poster.ai", {{{"DejaVu Sans", "a"}}});
+    if (value) documents().setDictionaryEntry(kRecordKey, *value);
+    documents().saveDocument();
+  }
+
+  std::string output() { return docs_.file("Poster_fonts.zip"); }
+  std::string savedAlert() { return std::string(kSavedAlertHead) + "Poster_fonts.zip"; }
+  bool extracted() { return fs::exists(output()) && readBytes(output()) == kZipBytes; }
+};
+
+TEST_F(ArchiveExtraction, RecordWithoutPasswordIsExtractedWithoutAskingAndReplacesAnOlderFile) {
+  documentWithRecord(recordOf(record(false, "")));
+  writeBytes(output(), "an older extraction");
+  gGlobals.password = "whatever the panel holds";
+
+  ASSERT_TRUE(chooseExtract());  // no prompt is queued: one shown would be a host problem
+  EXPECT_TRUE(extracted());
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
+}
+
+TEST_F(ArchiveExtraction, RightAnswerExtractsAndIsKept) {
+  documentWithRecord(recordOf(record(true, "secret")));
+  answerPrompt("secret");
+
+  ASSERT_TRUE(chooseExtract());
+  EXPECT_TRUE(extracted());
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
+  EXPECT_EQ(gGlobals.password, "secret");
+  EXPECT_EQ(gPlugin->lastPromptPassword, "secret");
+}
+
+TEST_F(ArchiveExtraction, WrongAnswerIsRefusedAndOfferedAgainNextTime) {
+  documentWithRecord(recordOf(record(true, "secret")));
+  std::string firstPreset = "unset";
+  std::string secondPreset;
+  answerPrompt("nope", "OK", &firstPreset);
+
+  ASSERT_TRUE(chooseExtract());
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kWrongPasswordAlert});
+  EXPECT_FALSE(fs::exists(output()));
+
+  answerPrompt("secret", "OK", &secondPreset);
+  ASSERT_TRUE(chooseExtract());
+  EXPECT_EQ(firstPreset, "");
+  EXPECT_EQ(secondPreset, "nope");
+  EXPECT_TRUE(extracted());
+}
+
+TEST_F(ArchiveExtraction, StoredEmptyPasswordAcceptsAnyAnswer) {
+  documentWithRecord(recordOf(record(true, "")));
+  answerPrompt("anything");
+  ASSERT_TRUE(chooseExtract());
+  EXPECT_TRUE(extracted());
+}
+
+TEST_F(ArchiveExtraction, CancelOrAnEmptyAnswerDoesNothing) {
+  documentWithRecord(recordOf(record(true, "secret")));
+  gPlugin->lastPromptPassword = "earlier";
+  answerPrompt("typed then cancelled", "Cancel");
+  ASSERT_TRUE(chooseExtract());
+  answerPrompt("", "OK");
+  ASSERT_TRUE(chooseExtract());
+
+  EXPECT_TRUE(alertTexts().empty());
+  EXPECT_FALSE(fs::exists(output()));
+  EXPECT_EQ(gPlugin->lastPromptPassword, "earlier");
+  EXPECT_TRUE(gGlobals.requirePassword);
+  EXPECT_EQ(gGlobals.password, "secret");  // as loading the record left it
+}
+
+// Records that extract nothing: the alert, and an older file beside the document left alone.
+struct RefusedCase {
+  const char* name;
+  std::optional<EntryValue> value;
+  const char* password;
+  const char* alert;
+};
+
+class RefusedRecord : public ArchiveExtraction, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedRecord, ShowsWhyAndTouchesNoFile) {
+  documentWithRecord(GetParam().value);
+  writeBytes(output(), "an older extraction");
+  gGlobals.password = GetParam().password;
+
+  tcove::extractArchive();
+  documents().checkHeldReferences();
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{GetParam().alert});
+  EXPECT_EQ(readBytes(output()), "an older extraction");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedRecord,
+    ::testing::Values(
+        RefusedCase{"NoKey", std::nullopt, "", kNotFoundAlert},
+        RefusedCase{"EmptyArray", recordOf({}), "", kNotFoundAlert},
+        RefusedCase{"NotAnArray", EntryValue::makeBinary(kZipBytes), "", kNotFoundAlert},
+        RefusedCase{"OneEntry", recordOf({EntryValue::makeBoolean(false)}), "", kNoDataAlert},
+        RefusedCase{"TwoEntriesRightPassword", recordOf({EntryValue::makeBoolean(true), EntryValue::makeString("pw")}),
+                    "pw", kNoDataAlert},
+        RefusedCase{"TwoEntriesWrongPassword", recordOf({EntryValue::makeBoolean(true), EntryValue::makeString("pw")}),
+                    "other", kWrongPasswordAlert},
+        RefusedCase{"TextInsteadOfZip",
+                    recordOf({EntryValue::makeBoolean(false), EntryValue::makeString(""),
+                              EntryValue::makeString("not binary")}),
+                    "", kNoDataAlert}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ArchiveExtraction, OutputThatCannotBeWrittenIsReported) {
+  documentWithRecord(recordOf(record(false, "")));
+  fs::create_directories(output() + "/in the way");
+  tcove::extractArchive();
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{
+                              "Typecove was unable to write the file to extract the fonts.\n\nFonts were not extracted."});
+}
+
+// ---- deletion ----
+
+TEST_F(ArchiveExtraction, ConfirmedDeletionEmptiesTheRecordAndTheSaveKeepsItEmpty) {
+  documentWithRecord(recordOf(record(false, "")));
+  gGlobals.automaticMode = true;
+  host().alerts().queueAnswer(true);
+
+  gPlugin->onDeleteArchive();
+  EXPECT_EQ(recordEntries(), std::vector<EntryValue>());
+  EXPECT_TRUE(documents().modified());
+  EXPECT_FALSE(gGlobals.automaticMode);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kDeleteQuestion});
+  EXPECT_FALSE(chooseExtract());
+
+  const std::string path = documents().currentPath();
+  documents().saveDocument();
+  documents().closeDocument();
+  documents().openDocument(path);
+  EXPECT_EQ(recordEntries(), std::vector<EntryValue>());
+}
+
+TEST_F(ArchiveExtraction, AnsweringNoKeepsTheRecordButStopsAutomaticArchiving) {
+  documentWithRecord(recordOf(record(false, "")));
+  gGlobals.automaticMode = true;
+  host().alerts().queueAnswer(false);
+
+  gPlugin->onDeleteArchive();
+  EXPECT_EQ(recordEntries(), record(false, ""));
+  EXPECT_FALSE(documents().modified());
+  EXPECT_FALSE(gGlobals.automaticMode);
+}
+
+TEST_F(ArchiveExtraction, DeletingWithNothingToDeleteSaysSo) {
+  for (const std::optional<EntryValue>& value : {std::optional<EntryValue>(), std::optional<EntryValue>(recordOf({}))}) {
+    SCOPED_TRACE(value ? "empty array" : "no key");
+    documentWithRecord(value);
+    host().alerts().queueAnswer(true);
+    gPlugin->onDeleteArchive();
+    ASSERT_EQ(host().alerts().shown().size(), 2u);
+    EXPECT_EQ(host().alerts().shown()[1].kind, "message");
+    EXPECT_EQ(host().alerts().shown()[1].text, kNotFoundAlert);
+    EXPECT_FALSE(documents().modified());
+  }
+}
+
+TEST_F(ArchiveExtraction, ExtractOnlyModeDeletesNothingAndAsksNothing) {
+  documentWithRecord(recordOf(record(false, "")));
+  gGlobals.freeMode = true;
+  gGlobals.automaticMode = true;
+
+  gPlugin->onDeleteArchive();  // a question would find no answer queued: a host problem
+  EXPECT_EQ(recordEntries(), record(false, ""));
+  EXPECT_FALSE(gGlobals.automaticMode);
+  EXPECT_TRUE(alertTexts().empty());
+}
+
+}  // namespace
+}  // namespace typecove_test

@@ -1,0 +1,63 @@
+// The password's byte limit and the reading back of a written zip for the record.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PasswordLimit.h"
+#include "TempFolder.h"
+#include "ZipReadBack.h"
+
+namespace {
+
+using tcove::passwordForRecord;
+using tcove::ZipReadBack;
+using typecove_test::TempFolder;
+
+TEST(PasswordForRecord, CutsAtSixtyThreeBytesOnACharacterBoundary) {
+  const std::string ascii62(62, 'a');
+  struct Case {
+    std::string text;
+    std::string stored;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {std::string(63, 'a'), std::string(63, 'a')},
+      {std::string(64, 'a'), std::string(63, 'a')},
+      {ascii62 + "\xC3\xA9", ascii62},                            // é would end at byte 64
+      {std::string(61, 'a') + "\xC3\xA9", std::string(61, 'a') + "\xC3\xA9"},  // é ends at byte 63
+      {ascii62 + "\xE2\x82\xAC", ascii62},                        // € (3 bytes) from byte 63
+      {std::string(60, 'a') + "\xF0\x9F\x94\x92" + "b", std::string(60, 'a')},  // a 4-byte character across 63
+      {std::string(59, 'a') + "\xF0\x9F\x94\x92" + "b", std::string(59, 'a') + "\xF0\x9F\x94\x92"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(passwordForRecord(test.text), test.stored) << test.text.size() << " bytes";
+  }
+}
+
+TEST(ZipReadBack, ReadsARegularFileWhole) {
+  TempFolder folder;
+  const std::string bytes("PK\x05\x06\0\0 zip", 10);
+  typecove_test::writeBytes(folder.file("a.zip"), bytes);
+  std::vector<char> read;
+  ASSERT_EQ(tcove::readZipForRecord(folder.file("a.zip"), read), ZipReadBack::Read);
+  EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
+}
+
+TEST(ZipReadBack, RefusesWhatCannotGoIntoTheRecord) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.file("folder.zip"));
+  // Sparse: 2^31 bytes without the disk space; refused before anything is read.
+  typecove_test::writeBytes(folder.file("huge.zip"), "PK");
+  ASSERT_EQ(::truncate(folder.file("huge.zip").c_str(), static_cast<off_t>(tcove::kMaxRecordZipBytes) + 1), 0);
+
+  std::vector<char> read{'x'};
+  EXPECT_EQ(tcove::readZipForRecord(folder.file("missing.zip"), read), ZipReadBack::Unreadable);
+  EXPECT_EQ(tcove::readZipForRecord(folder.file("folder.zip"), read), ZipReadBack::Unreadable);
+  EXPECT_EQ(tcove::readZipForRecord(folder.file("huge.zip"), read), ZipReadBack::TooLarge);
+  EXPECT_TRUE(read.empty());
+}
+
+}  // namespace
