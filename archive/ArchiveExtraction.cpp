@@ -24,7 +24,8 @@ namespace {
 const char kNotFoundAlert[] = "A Marrow31c Typecove Archive was not found in this Document.";
 const char kWrongPasswordAlert[] = "The password is incorrect.";
 const char kNoDataAlert[] = "Typecove was unable to access document dictionary font data.\n\nFonts were not extracted.";
-const char kWriteFailedAlert[] = "Typecove was unable to write the file to extract the fonts.\n\nFonts were not extracted.";
+const char kWriteFailedAlert[] =
+    "Typecove was unable to write the file to extract the fonts.\n\nFonts were not extracted.";
 const char kSavedAlert[] = "Typecove has saved the fonts for this document in the document's folder in a file named: ";
 const char kOutputSuffix[] = "_fonts.zip";
 const char kDeleteQuestion[] = "Remove all copies of the font files used in this document?";

@@ -62,7 +62,7 @@ void Plugin::updateArchive() {
       // No key, or a value of another type under it: a new array takes its place.
       gArraySuite->CreateArray(record.array.out());
       if (gDictionarySuite->SetArrayEntry(record.dictionary.get(), record.key, record.array.get()) != kSPNoError) {
-        record.array.out();
+        record.array.reset();
       }
     }
 
@@ -71,7 +71,8 @@ void Plugin::updateArchive() {
       const std::string password = gGlobals.requirePassword ? passwordForRecord(passwordField.text()) : std::string();
       if (gArraySuite->AppendEntry(array, gEntrySuite->FromString(password.c_str())) == kSPNoError &&
           buildArchive(array) == kSPNoError && gArraySuite->Size(array) == kBuiltEntryCount) {
-        gArraySuite->AppendEntry(array, gEntrySuite->FromString(hdi::core::Illustrator::instance()->machineIdentifier().c_str()));
+        const std::string computer = hdi::core::Illustrator::instance()->machineIdentifier();
+        gArraySuite->AppendEntry(array, gEntrySuite->FromString(computer.c_str()));
         archiveFromThisComputer = true;
       }
     }

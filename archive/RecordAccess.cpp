@@ -11,20 +11,22 @@ DictionaryReference::~DictionaryReference() {
   if (ref_) gDictionarySuite->Release(ref_);
 }
 
-void DictionaryReference::takeCurrentDocuments() {
+AIDictionaryRef* DictionaryReference::out() {
   if (ref_) gDictionarySuite->Release(ref_);
   ref_ = nullptr;
-  gDocumentSuite->GetDictionary(&ref_);
+  return &ref_;
 }
 
-ArrayReference::~ArrayReference() {
-  if (ref_) gArraySuite->Release(ref_);
-}
+ArrayReference::~ArrayReference() { reset(); }
 
 AIArrayRef* ArrayReference::out() {
+  reset();
+  return &ref_;
+}
+
+void ArrayReference::reset() {
   if (ref_) gArraySuite->Release(ref_);
   ref_ = nullptr;
-  return &ref_;
 }
 
 FilePath::FilePath() { gFilePathSuite->New(&ref_); }
@@ -34,12 +36,12 @@ FilePath::~FilePath() {
 }
 
 RecordLookup::RecordLookup() {
-  dictionary.takeCurrentDocuments();
+  gDocumentSuite->GetDictionary(dictionary.out());
   key = gDictionarySuite->Key(kRecordKeyName);
   keyKnown = gDictionarySuite->IsKnown(dictionary.get(), key) != 0;
   if (keyKnown && gDictionarySuite->GetArrayEntry(dictionary.get(), key, array.out()) != kSPNoError) {
     // Another type under the key is no record; a host that still handed something out gets it back.
-    array.out();
+    array.reset();
   }
 }
 

@@ -32,8 +32,8 @@ class DictionaryReference {
   DictionaryReference(const DictionaryReference&) = delete;
   DictionaryReference& operator=(const DictionaryReference&) = delete;
 
-  // The current document's dictionary; stays null when no document is open.
-  void takeCurrentDocuments();
+  // Where a suite function stores a new reference; an earlier one is released first.
+  AIDictionaryRef* out();
   AIDictionaryRef get() const { return ref_; }
 
  private:
@@ -50,6 +50,8 @@ class ArrayReference {
 
   // Where a suite function stores a new reference; an earlier one is released first.
   AIArrayRef* out();
+  // Releases the reference now.
+  void reset();
   AIArrayRef get() const { return ref_; }
 
  private:
@@ -77,7 +79,8 @@ struct RecordLookup {
   bool keyKnown = false;
   ArrayReference array;
 
-  // Looks the record up. A key whose value is not an array leaves array null.
+  // Looks the record up. Without a document the dictionary stays null; a key whose value is not an
+  // array leaves array null.
   RecordLookup();
   bool found() const { return array.get() != nullptr; }
   int32_t count() const;

@@ -77,6 +77,9 @@ class Plugin {
   std::string lastPromptPassword;
   // The current document's archive was written on this computer.
   bool archiveFromThisComputer = false;
+  // The password last committed in the panel's field in extract-only mode, where the refresh empties
+  // the field; the panel's Extract uses it once when it finds the field empty.
+  std::string extractOnlyPassword;
 };
 
 // The hooks the kit's entry routine calls through hdi::core::hooks.

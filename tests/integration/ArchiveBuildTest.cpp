@@ -168,8 +168,12 @@ TEST_F(ArchiveBuild, AtMostAHundredFilesAreZippedInPathOrder) {
   newDocument({});
   std::vector<std::string> early;
   std::vector<std::string> late;
-  for (int i = 0; i < 100; ++i) early.push_back(fontFile("many/a" + std::to_string(1000 + i) + ".ttf", "a" + std::to_string(i)));
-  for (int i = 0; i < 5; ++i) late.push_back(fontFile("many/z" + std::to_string(1000 + i) + ".ttf", "z" + std::to_string(i)));
+  for (int i = 0; i < 100; ++i) {
+    early.push_back(fontFile("many/a" + std::to_string(1000 + i) + ".ttf", "a" + std::to_string(i)));
+  }
+  for (int i = 0; i < 5; ++i) {
+    late.push_back(fontFile("many/z" + std::to_string(1000 + i) + ".ttf", "z" + std::to_string(i)));
+  }
   documents().defineFont("Late Face", late);
   documents().defineFont("Early Face", early);
   documents().addTextFrame({{"Late Face", "z"}, {"Early Face", "a"}});
@@ -259,7 +263,8 @@ TEST_F(ArchiveBuild, WorkspaceThatCannotBeMadeIsReported) {
   updateArchive();
 
   EXPECT_EQ(recordEntries().size(), 2u);
-  EXPECT_EQ(alertTexts(), std::vector<std::string>{"Please report bug 868: Cannot create workspace to gather font files"});
+  EXPECT_EQ(alertTexts(),
+            std::vector<std::string>{"Please report bug 868: Cannot create workspace to gather font files"});
   ASSERT_EQ(documents().progressShown().size(), 1u);
   EXPECT_TRUE(documents().progressShown()[0].closed);
   EXPECT_TRUE(documents().progressShown()[0].values.empty());
@@ -297,6 +302,8 @@ struct SpoiledZipCase {
   // Leaves something at the zip's path that must not be embedded.
   void (*spoil)(const std::string& zipPath);
 };
+
+void PrintTo(const SpoiledZipCase& test, std::ostream* out) { *out << test.name; }
 
 class SpoiledZip : public ArchiveBuild, public ::testing::WithParamInterface<SpoiledZipCase> {
  protected:
@@ -378,6 +385,8 @@ struct FailureCase {
   size_t entriesLeft;  // what the record holds when the exception ends the update
 };
 
+void PrintTo(const FailureCase& test, std::ostream* out) { *out << test.name; }
+
 class FailingHost : public ArchiveBuild, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailingHost, EndsTheUpdateAndTheSaveGoesOn) {
@@ -401,7 +410,9 @@ TEST_P(FailingHost, EndsTheUpdateAndTheSaveGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Cases, FailingHost,
                          ::testing::Values(FailureCase{"TextEngine", &HostFailure::breakTextEngine, 2},
                                            FailureCase{"UnicodeStrings", &HostFailure::breakStringComparison, 3}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace typecove_test

@@ -106,6 +106,8 @@ struct RefusedCase {
   const char* alert;
 };
 
+void PrintTo(const RefusedCase& test, std::ostream* out) { *out << test.name; }
+
 class RefusedRecord : public ArchiveExtraction, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedRecord, ShowsWhyAndTouchesNoFile) {
@@ -140,8 +142,9 @@ TEST_F(ArchiveExtraction, OutputThatCannotBeWrittenIsReported) {
   documentWithRecord(recordOf(record(false, "")));
   fs::create_directories(output() + "/in the way");
   tcove::extractArchive();
-  EXPECT_EQ(alertTexts(), std::vector<std::string>{
-                              "Typecove was unable to write the file to extract the fonts.\n\nFonts were not extracted."});
+  EXPECT_EQ(alertTexts(),
+            std::vector<std::string>{
+                "Typecove was unable to write the file to extract the fonts.\n\nFonts were not extracted."});
 }
 
 // ---- deletion ----
@@ -177,7 +180,8 @@ TEST_F(ArchiveExtraction, AnsweringNoKeepsTheRecordButStopsAutomaticArchiving) {
 }
 
 TEST_F(ArchiveExtraction, DeletingWithNothingToDeleteSaysSo) {
-  for (const std::optional<EntryValue>& value : {std::optional<EntryValue>(), std::optional<EntryValue>(recordOf({}))}) {
+  const std::vector<std::optional<EntryValue>> nothingToDelete = {std::nullopt, recordOf({})};
+  for (const std::optional<EntryValue>& value : nothingToDelete) {
     SCOPED_TRACE(value ? "empty array" : "no key");
     documentWithRecord(value);
     host().alerts().queueAnswer(true);

@@ -34,7 +34,8 @@ constexpr char kExtractItem[] = "Extract Typecove Archive...";
 constexpr char kPromptTitle[] = "Enter a password";
 constexpr char kNoFontsTooltip[] = "No fonts were added to the archive";
 constexpr char kNotFoundAlert[] = "A Marrow31c Typecove Archive was not found in this Document.";
-constexpr char kNoDataAlert[] = "Typecove was unable to access document dictionary font data.\n\nFonts were not extracted.";
+constexpr char kNoDataAlert[] =
+    "Typecove was unable to access document dictionary font data.\n\nFonts were not extracted.";
 constexpr char kSavedAlertHead[] =
     "Typecove has saved the fonts for this document in the document's folder in a file named: ";
 constexpr char kNotActivatedHead[] = "These Fonts are not Activated and Could Not Be Copied by Typecove:\n\n";
@@ -122,7 +123,9 @@ class ArchiveTest : public ::testing::Test {
     host_->start();
     if (!gPlugin) return *host_;
     gPlugin->buildPasswordPrompt();
-    if (gPlugin->passwordField.isEmpty()) gPlugin->passwordField = hdi::core::TextField(hdi::core::Point(64, 84), "", 170);
+    if (gPlugin->passwordField.isEmpty()) {
+      gPlugin->passwordField = hdi::core::TextField(hdi::core::Point(64, 84), "", 170);
+    }
     if (gPlugin->archivedIndicator.isEmpty()) {
       gPlugin->archivedIndicator = hdi::core::Label(hdi::core::Point(94, 6), "", 23);
     }

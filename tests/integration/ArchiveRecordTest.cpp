@@ -49,6 +49,8 @@ struct CountCase {
   bool fromThisComputer;
 };
 
+void PrintTo(const CountCase& test, std::ostream* out) { *out << test.entries << " entries"; }
+
 class RecordOfEntries : public ArchiveRecord, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(RecordOfEntries, IsJudgedByItsCount) {
