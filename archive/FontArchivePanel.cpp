@@ -117,7 +117,8 @@ void Plugin::postStartup() {
   panel.addWidget(deleteButton);
 
   requirePasswordCheckbox = hdi::core::Checkbox(Point(6, 66), kRequirePasswordText, g.fullRow);
-  requirePasswordCheckbox.setTooltip("Check this to require a password when extracting fonts from the Typecove archive");
+  requirePasswordCheckbox.setTooltip(
+      "Check this to require a password when extracting fonts from the Typecove archive");
   requirePasswordCheckbox.setClickCallback(callback(this, &Plugin::onRequirePassword));
   panel.addWidget(requirePasswordCheckbox);
 

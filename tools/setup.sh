@@ -7,7 +7,7 @@ packages=(
   libgtest-dev
   libzip-dev zipmerge ziptool zipcmp
   libcurl4-openssl-dev
-  libfontconfig-dev fontconfig fonts-dejavu-core
+  libfontconfig-dev fontconfig fonts-dejavu-core fonts-dejavu-extra
   nlohmann-json3-dev
   libcpp-httplib-dev libssl-dev openssl
   librsvg2-bin

@@ -322,16 +322,29 @@ TEST(PluginMain, MissingCallerOrSelectorIsIgnored) {
   gBasicSuite = nullptr;
 }
 
-TEST_F(Lifecycle, PanelMenuItemTogglesAPanelThatIsNotBuiltYet) {
+TEST_F(Lifecycle, PanelMenuItemTogglesThePanelOnceItIsBuilt) {
   aihost::Host& host = makeHost();
-  host.start();
   std::string error;
+  aihost::MenuItemView item;
+
+  // Before the host reports its start the panel is an empty handle: it counts as hidden.
+  SPInterfaceMessage startup{};
+  host.send(kSPInterfaceCaller, kSPStartupSelector, &startup.d);
+  ASSERT_NE(gPlugin, nullptr);
+  gPlugin->onPanelMenu();
+  gPlugin->updateMenus();
+  ASSERT_TRUE(findItem(kToolPalettesMenuGroup, kPanelItem, &item));
+  EXPECT_FALSE(item.checked);
+  host.notifiers().notify(kAIApplicationShutdownNotifier);
+  SPInterfaceMessage shutdown{};
+  host.send(kSPInterfaceCaller, kSPShutdownSelector, &shutdown.d);
+
+  host.start();
   for (int choice = 0; choice < 2; ++choice) {
     EXPECT_TRUE(host.menus().choose(kPanelItem, error)) << error;
     host.menus().update();
-    aihost::MenuItemView item;
     ASSERT_TRUE(findItem(kToolPalettesMenuGroup, kPanelItem, &item));
-    EXPECT_FALSE(item.checked);  // an empty panel counts as hidden
+    EXPECT_EQ(item.checked, choice == 0);  // shown by the first choice, hidden by the second
   }
 }
 

@@ -1,10 +1,13 @@
 // aihost: the simulated host on the command line.
 //
 //   aihost [--plugin PATH] [--home DIR] [--version N] [--machine-id ID] [--user NAME] [--org ORG] run SCRIPT
+//   aihost [OPTIONS] archive DOC | extract DOC [--password P] | info DOC
 //
-// Runs SCRIPT (one host action a line, see HostCommands.cpp and each area's commands) and prints the
-// transcript as it goes. Exit status: 0 when every line ran, 1 after a failing line or a module that
+// run: runs SCRIPT (one host action a line, see HostCommands.cpp and each area's commands) and prints
+// the transcript as it goes. Exit status: 0 when every line ran, 1 after a failing line or a module that
 // cannot be loaded, 2 for a wrong command line.
+// archive, extract, info: the everyday jobs on one document (MainJobs.h); 0 when the archive or the zip
+// was written, or the record could be read; 1 otherwise.
 //
 // Without --plugin the host loads the Typecove.so beside the aihost program when there is one, else the
 // one this build made (AIHOST_DEFAULT_PLUGIN); when neither exists no plug-in is loaded and `start`
@@ -14,12 +17,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "aihost/Host.h"
+#include "aihost/MainJobs.h"
 #include "aihost/ScriptRunner.h"
 #include "aihost/Transcript.h"
 
@@ -27,11 +32,13 @@ namespace {
 
 const char* const kUsage =
     "usage: aihost [--plugin PATH] [--home DIR] [--version N] [--machine-id ID] [--user NAME] [--org ORG] "
-    "run SCRIPT\n";
+    "run SCRIPT\n"
+    "       aihost [OPTIONS] archive DOC | extract DOC [--password P] | info DOC\n";
 
 struct CommandLine {
   aihost::HostOptions options;
   std::string plugin;
+  std::string password;  // extract only
   std::vector<std::string> words;  // the subcommand and its operands
   bool help = false;
 };
@@ -40,7 +47,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
   const std::map<std::string, std::string*> textOptions = {
       {"--plugin", &line.plugin},          {"--home", &line.options.home},
       {"--machine-id", &line.options.machineId}, {"--user", &line.options.userName},
-      {"--org", &line.options.organization}};
+      {"--org", &line.options.organization},    {"--password", &line.password}};
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (word == "--help" || word == "-h") {
@@ -88,7 +95,8 @@ std::string defaultPlugin() {
   return "";
 }
 
-int run(const CommandLine& line, const std::string& script) {
+// Runs body on a host with the plug-in loaded; a plug-in still running afterwards is quit.
+int withHost(const CommandLine& line, const std::function<int(aihost::Host&)>& body) {
   aihost::Host host(line.options);
   host.transcript().echoTo(&std::cout);
   const std::string plugin = line.plugin.empty() ? defaultPlugin() : line.plugin;
@@ -97,11 +105,33 @@ int run(const CommandLine& line, const std::string& script) {
     host.transcript().add("error: " + error);
     return 1;
   }
-  aihost::ScriptRunner runner(host);
-  const int status = runner.runFile(script);
+  const int status = body(host);
   if (host.started()) host.quit();
   for (const std::string& problem : host.problems()) std::cerr << "aihost: problem: " << problem << "\n";
   return status;
+}
+
+int run(const CommandLine& line, const std::string& script) {
+  return withHost(line, [&](aihost::Host& host) { return aihost::ScriptRunner(host).runFile(script); });
+}
+
+// The job of archive, extract or info on the document named after it; empty for any other word.
+std::function<int(aihost::Host&)> documentJob(const CommandLine& line) {
+  const std::string& job = line.words[0];
+  const std::string document = line.words[1];
+  const std::string password = line.password;
+  if (job == "archive") {
+    return [document](aihost::Host& host) { return aihost::archiveDocument(host, document, std::cerr); };
+  }
+  if (job == "extract") {
+    return [document, password](aihost::Host& host) {
+      return aihost::extractDocument(host, document, password, std::cerr);
+    };
+  }
+  if (job == "info") {
+    return [document](aihost::Host& host) { return aihost::describeDocument(host, document, std::cerr); };
+  }
+  return {};
 }
 
 void printHelp(const CommandLine& line) {
@@ -124,7 +154,11 @@ int main(int argc, char** argv) {
     printHelp(line);
     return 0;
   }
-  if (line.words.size() == 2 && line.words[0] == "run") return run(line, line.words[1]);
+  // --password belongs to extract alone.
+  if (line.words.size() == 2 && (line.password.empty() || line.words[0] == "extract")) {
+    if (line.words[0] == "run") return run(line, line.words[1]);
+    if (const auto job = documentJob(line)) return withHost(line, job);
+  }
   std::cerr << kUsage;
   return 2;
 }

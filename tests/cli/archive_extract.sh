@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# aihost archive / info / extract on a copy of the sample poster, checked with unzip.
+# Usage: bash archive_extract.sh AIHOST MODULE SOURCE_DIR
+set -euo pipefail
+
+aihost=$1
+module=$2
+source_dir=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+home="$work/home"
+mkdir "$home"
+cp "$source_dir/examples/Poster.ai" "$work/"
+cd "$work"
+
+machine=7c1e5a90-2b3d-4f6e-8a9b-0c1d2e3f4a5b
+host() { "$aihost" --plugin "$module" --home "$home" --machine-id "$machine" "$@"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# "NAME SIZE" of each file, sorted, as unzip lists the zip and as info lists the record's zip.
+unzip_listing() { unzip -l "$1" | awk '/^-+/ { inside = !inside; next } inside { print $4, $1 }' | sort; }
+info_listing() { awk '/^  zip: / { inside = 1; next } inside && /^    / { print $1, $2 }' "$1" | sort; }
+
+# --- archive: the panel's Update, then a save
+host archive Poster.ai >archive.out || fail "archive exited $?"
+grep -qx 'font list:' archive.out || fail "archive printed no font list"
+grep -qx '  DejaVu Sans Bold' archive.out || fail "DejaVu Sans Bold is not in the font list"
+grep -q '^file written: .*/Poster.ai$' archive.out || fail "the document was not saved"
+
+# --- info: the record as saved in the file, never the password
+host info Poster.ai >info.out || fail "info exited $?"
+grep -qx 'record: 5 entries' info.out || fail "the record is not complete"
+grep -qx '  require password: no' info.out || fail "a password is required"
+grep -qx "  computer: $machine" info.out || fail "the record names another computer"
+stored_size=$(sed -n 's/^  \[2\] binary, \([0-9]*\) bytes$/\1/p' info.out)
+[ -n "$stored_size" ] || fail "info shows no zip"
+
+# --- extract without a password: the zip beside the document is the stored one
+host extract Poster.ai >extract.out || fail "extract exited $?"
+grep -q "^alert: Typecove has saved the fonts .* named: Poster_fonts.zip$" extract.out || fail "no success alert"
+[ "$(stat -c %s Poster_fonts.zip)" = "$stored_size" ] || fail "the zip's size differs from the record's"
+unzip -tq Poster_fonts.zip >/dev/null || fail "unzip -t finds the zip broken"
+[ "$(unzip_listing Poster_fonts.zip)" = "$(info_listing info.out)" ] || fail "the zip holds other files than info lists"
+unzip_listing Poster_fonts.zip | grep -q '^DejaVuSans.ttf ' || fail "DejaVuSans.ttf is missing from the zip"
+cp Poster_fonts.zip first.zip
+host extract Poster.ai >/dev/null || fail "a second extract exited $?"
+cmp -s first.zip Poster_fonts.zip || fail "a second extraction wrote other bytes"
+
+# --- a password set in the panel protects the archive
+cat >protect.aihost <<'EOF'
+start
+open Poster.ai
+choose "Typecove"
+type "#8" in "Typecove" "s3cret word"
+click-window "Typecove"
+save
+quit
+EOF
+host run protect.aihost >/dev/null || fail "the protecting script failed"
+host info Poster.ai >info.out || fail "info exited $?"
+grep -qx '  require password: yes' info.out || fail "no password is required"
+grep -qx '  password: stored' info.out || fail "no password is stored"
+! grep -q 's3cret' info.out || fail "info shows the password"
+
+rm -f Poster_fonts.zip
+if host extract Poster.ai >extract.out 2>extract.err; then fail "extract without --password succeeded"; fi
+grep -q -- '--password' extract.err || fail "extract did not ask for --password"
+[ ! -e Poster_fonts.zip ] || fail "a file was written without the password"
+
+if host extract Poster.ai --password wrong >extract.out 2>/dev/null; then fail "a wrong password succeeded"; fi
+grep -qx 'alert: The password is incorrect.' extract.out || fail "no alert on a wrong password"
+[ ! -e Poster_fonts.zip ] || fail "a file was written with a wrong password"
+
+host extract Poster.ai --password "s3cret word" >extract.out || fail "extract with the password exited $?"
+unzip -tq Poster_fonts.zip >/dev/null || fail "unzip -t finds the protected zip broken"
+[ "$(unzip_listing Poster_fonts.zip)" = "$(info_listing info.out)" ] || fail "the protected zip differs from info"
+
+# --- a document without text: no archive, and the file keeps what it had
+printf '{"formatVersion": 1}\n' >Empty.ai
+cp Empty.ai Empty.before
+if host archive Empty.ai >/dev/null 2>archive.err; then fail "archive of a document without text succeeded"; fi
+grep -q 'no archive was written' archive.err || fail "archive did not say why it failed"
+cmp -s Empty.ai Empty.before || fail "the document without an archive was changed"
+if host extract Empty.ai >/dev/null 2>extract.err; then fail "extract of a document without archive succeeded"; fi
+grep -q 'no font archive' extract.err || fail "extract did not say why it failed"
+
+# --- wrong command lines
+set +e
+host archive Poster.ai --password x >/dev/null 2>&1; status=$?
+set -e
+[ "$status" = 2 ] || fail "--password outside extract gave $status, not 2"
+if host info Missing.ai >/dev/null 2>&1; then fail "info on a missing document succeeded"; fi
+
+echo "archive_extract: ok"

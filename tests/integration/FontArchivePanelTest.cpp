@@ -1,0 +1,502 @@
+// The "Typecove" panel as a user meets it: what it shows after each refresh, its two layouts, and what
+// its switch, check box, password field, buttons and flyout entry do, driven through the host's
+// automation as a user clicks and types.
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ArchiveFixture.h"
+#include "FontArchivePanel.h"
+#include "aihost/AppPreferences.h"
+#include "aihost/Clock.h"
+#include "hdicore/Widgets.h"
+
+namespace typecove_test {
+namespace {
+
+namespace fs = std::filesystem;
+using aihost::EntryValue;
+using aihost::WidgetKind;
+using aihost::WidgetView;
+using aihost::WindowView;
+
+const char kPanel[] = "Typecove";
+const char kOtherMachineId[] = "0f9e8d7c-6b5a-4c3d-8e2f-1a0b9c8d7e6f";
+const char kZipBytes[] = "PK\x05\x06 stored zip bytes";
+const char kWrongPasswordAlert[] = "The password is incorrect.";
+const char kSwitchTooltip[] = "Select whether to enable\nTypecove automatic\nfont collecetion";
+const char kIndicatorTooltip[] = "When this icon is visible, fonts have been archived inside of the document";
+const char kPasswordTooltip[] = "Enter the password here which would be required to open the Typecove font archive";
+const char kRequireText[] = "Require password to extract font archive";
+
+// The widgets in the order the panel adds them.
+enum PanelWidget { kSwitch, kAutoLabel, kIndicator, kUpdate, kExtract, kDelete, kCheckbox, kPasswordLabel, kField };
+
+const aihost::ImageSet kSwitchOn = {24010, 24012, 24011, 24013, 24014, 24015, 24017, 24016, 24018, 24019};
+const aihost::ImageSet kSwitchOff = {24000, 24002, 24001, 24003, 24004, 24005, 24007, 24006, 24008, 24009};
+const aihost::ImageSet kIndicatorImages = {25000, 25002, 25001, 0, 0, 25005, 25007, 25006, 0, 0};
+const aihost::ImageSet kPanelIcon = {16700, 0, 16701, 0, 0, 16704, 0, 16705, 0, 0};
+
+std::vector<double> box(const aihost::Frame& frame) { return {frame.x, frame.y, frame.width, frame.height}; }
+
+// A complete record requiring password, written on the computer machine.
+EntryValue archiveRecord(const std::string& password, const std::string& machine) {
+  return recordOf({EntryValue::makeBoolean(!password.empty()), EntryValue::makeString(password),
+                   EntryValue::makeBinary(kZipBytes), EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans"),
+                   EntryValue::makeString(machine)});
+}
+
+class FontArchivePanel : public ArchiveTest {
+ protected:
+  // A started plug-in with its panel shown from the Window menu, as a user opens it.
+  void startWithPanel(const std::string& machineId = kMachineId) {
+    startHost([machineId](aihost::Host& host) { host.runtime().setMachineId(machineId); });
+    std::string error;
+    host().menus().update();
+    ASSERT_TRUE(host().menus().choose(kPanel, error)) << error;
+  }
+
+  // The panel window (the notice dialog shares its title).
+  WindowView panel() {
+    for (const WindowView& window : host().windows().list()) {
+      if (window.kind == aihost::WindowKind::Panel && window.title == kPanel) return window;
+    }
+    ADD_FAILURE() << "no panel";
+    return WindowView();
+  }
+
+  WidgetView widget(PanelWidget which) {
+    const WindowView view = panel();
+    if (view.widgets.size() != 9) {
+      ADD_FAILURE() << "the panel holds " << view.widgets.size() << " widgets";
+      return WidgetView();
+    }
+    return view.widgets[which];
+  }
+
+  static std::string selector(PanelWidget which) { return "#" + std::to_string(static_cast<int>(which)); }
+
+  void click(PanelWidget which) {
+    std::string error;
+    ASSERT_TRUE(host().windows().click(kPanel, selector(which), error)) << error;
+  }
+  void doubleClick(PanelWidget which) {
+    std::string error;
+    ASSERT_TRUE(host().windows().doubleClick(kPanel, selector(which), error)) << error;
+  }
+  void typeInField(const std::string& chars) {
+    std::string error;
+    ASSERT_TRUE(host().windows().type(kPanel, selector(kField), chars, error)) << error;
+  }
+  void clearField() {
+    std::string error;
+    ASSERT_TRUE(host().windows().pressKey(kPanel, selector(kField), aihost::Key::SelectAll, error)) << error;
+    ASSERT_TRUE(host().windows().pressKey(kPanel, selector(kField), aihost::Key::Delete, error)) << error;
+  }
+  // A click on the panel's background: the field's edit ends.
+  void leaveField() {
+    std::string error;
+    ASSERT_TRUE(host().windows().clickWindow(kPanel, error)) << error;
+  }
+  void chooseFlyout(const std::string& entry) {
+    std::string error;
+    ASSERT_TRUE(host().windows().chooseFlyoutEntry(kPanel, entry, error)) << error;
+  }
+  // The status timer's refresh.
+  void waitForRefresh() { host().clock().advance(3.0); }
+
+  // "Poster.ai" with one line of DejaVu Sans and, when given, a record, opened as a user opens it.
+  std::string openPoster(const std::optional<EntryValue>& record = std::nullopt) {
+    const std::string path = savedDocument("Poster.ai", {{{"DejaVu Sans", "Harbour Lights"}}});
+    if (record) documents().setDictionaryEntry(kRecordKey, *record);
+    documents().saveDocument();
+    documents().closeDocument();
+    documents().openDocument(path);
+    return path;
+  }
+  std::string extracted() { return docs_.file("Poster_fonts.zip"); }
+
+  std::string prefsFile() { return home_.file("Norvale/Typecove 23/Preferences"); }
+  // How often the preferences file was saved; every write of the settings saves it twice.
+  int prefsSaves() {
+    const std::string text = readBytes(prefsFile());
+    const std::string key = "\"SaveCount\":";
+    const size_t at = text.find(key);
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + key.size()));
+  }
+  bool prefsHold(const std::string& keyAndValue) {
+    return readBytes(prefsFile()).find(keyAndValue) != std::string::npos;
+  }
+};
+
+TEST_F(FontArchivePanel, BuiltInNormalModeWithEveryWidgetWhereItBelongs) {
+  EXPECT_EQ(gPanelWidth, 240.0);
+  startWithPanel();
+
+  const WindowView view = panel();
+  EXPECT_EQ(box(view.frame), (std::vector<double>{0, 0, 240, 114}));
+  EXPECT_TRUE(view.shown);
+  EXPECT_FALSE(view.resizableHorizontally || view.resizableVertically);
+  EXPECT_EQ(view.icon, kPanelIcon);
+  ASSERT_EQ(view.flyout.size(), 1u);
+  EXPECT_EQ(view.flyout[0].text, "Use Free Mode");
+
+  struct Expected {
+    WidgetKind kind;
+    std::vector<double> frame;
+    std::string text;
+    std::string tooltip;
+  };
+  const double button = hdi::core::kTextButtonHeight;
+  const Expected expected[] = {
+      {WidgetKind::ImageButton, {6, 8, 30, 16}, "", kSwitchTooltip},
+      {WidgetKind::TextLabel, {38, 10, 200, hdi::core::kTextLabelHeight}, "Auto OFF", ""},
+      {WidgetKind::ImageLabel, {94, 6, 23, 20}, "", kIndicatorTooltip},
+      {WidgetKind::TextButton, {123, 6, 111, button}, "Update font archive",
+       "Update the font archive stored in this document"},
+      {WidgetKind::TextButton, {6, 36, 111, button}, "Extract font archive",
+       "Extract fonts stored in this document into a Zip file"},
+      {WidgetKind::TextButton, {123, 36, 111, button}, "Delete font archive",
+       "Delete the font archive stored in this document"},
+      {WidgetKind::Checkbox, {6, 66, 228, hdi::core::kCheckboxHeight}, kRequireText,
+       "Check this to require a password when extracting fonts from the Typecove archive"},
+      {WidgetKind::TextLabel, {6, 86, 55, hdi::core::kTextLabelHeight}, "Password:", kPasswordTooltip},
+      {WidgetKind::TextField, {64, 84, 170, hdi::core::kTextFieldHeight}, "", kPasswordTooltip},
+  };
+  ASSERT_EQ(view.widgets.size(), std::size(expected));
+  for (size_t i = 0; i < view.widgets.size(); ++i) {
+    SCOPED_TRACE("widget #" + std::to_string(i));
+    const WidgetView& w = view.widgets[i];
+    EXPECT_EQ(w.kind, expected[i].kind);
+    EXPECT_EQ(box(w.frame), expected[i].frame);
+    EXPECT_EQ(w.text, expected[i].text);
+    EXPECT_EQ(w.tooltip, expected[i].tooltip);
+    EXPECT_EQ(w.style, 30);
+  }
+  EXPECT_EQ(view.widgets[kSwitch].images, kSwitchOff);
+  EXPECT_EQ(view.widgets[kIndicator].images, kIndicatorImages);
+
+  // "Password:" is tied to the field: clicking it puts the caret there.
+  click(kPasswordLabel);
+  EXPECT_TRUE(widget(kField).focused);
+}
+
+TEST_F(FontArchivePanel, FlyoutEntrySwitchesToTheExtractOnlyLayoutAndBackWithoutWritingPreferences) {
+  startWithPanel();
+  const WindowView normal = panel();
+  const int saves = prefsSaves();
+
+  chooseFlyout("Use Free Mode");
+  EXPECT_TRUE(gGlobals.freeMode);
+  WindowView view = panel();
+  EXPECT_EQ(box(view.frame), (std::vector<double>{0, 0, 240, 60}));
+  ASSERT_EQ(view.flyout.size(), 1u);
+  EXPECT_EQ(view.flyout[0].text, "Use Normal Mode");
+  struct Expected {
+    PanelWidget widget;
+    bool visible;
+    std::vector<double> frame;
+  };
+  const Expected extractOnly[] = {
+      {kSwitch, false, {6, 8, 30, 16}},
+      {kAutoLabel, false, {38, 10, 200, hdi::core::kTextLabelHeight}},
+      {kIndicator, false, {211, 30, 23, 20}},  // no document holds an archive
+      {kUpdate, false, {123, 6, 111, hdi::core::kTextButtonHeight}},
+      {kExtract, true, {6, 30, 193, hdi::core::kTextButtonHeight}},
+      {kDelete, false, {123, 36, 111, hdi::core::kTextButtonHeight}},
+      {kCheckbox, true, {6, 9, 22, hdi::core::kCheckboxHeight}},
+      {kPasswordLabel, true, {22, 9, 55, hdi::core::kTextLabelHeight}},
+      {kField, true, {77, 6, 157, hdi::core::kTextFieldHeight}},
+  };
+  for (const Expected& e : extractOnly) {
+    SCOPED_TRACE("widget #" + std::to_string(e.widget));
+    EXPECT_EQ(view.widgets[e.widget].visible, e.visible);
+    EXPECT_EQ(box(view.widgets[e.widget].frame), e.frame);
+  }
+  EXPECT_EQ(view.widgets[kCheckbox].text, "");
+  EXPECT_FALSE(view.widgets[kCheckbox].enabled);
+
+  chooseFlyout("Use Normal Mode");
+  EXPECT_FALSE(gGlobals.freeMode);
+  view = panel();
+  EXPECT_EQ(box(view.frame), box(normal.frame));
+  EXPECT_EQ(view.flyout[0].text, "Use Free Mode");
+  for (size_t i = 0; i < view.widgets.size(); ++i) {
+    SCOPED_TRACE("widget #" + std::to_string(i));
+    EXPECT_EQ(box(view.widgets[i].frame), box(normal.widgets[i].frame));
+    EXPECT_EQ(view.widgets[i].text, normal.widgets[i].text);
+    EXPECT_EQ(view.widgets[i].visible, normal.widgets[i].visible);
+    EXPECT_EQ(view.widgets[i].enabled, normal.widgets[i].enabled);
+  }
+  EXPECT_EQ(prefsSaves(), saves);
+}
+
+TEST_F(FontArchivePanel, ExtractOnlyModeKeptInThePreferencesShapesThePanelFromTheStart) {
+  startWithPanel();
+  chooseFlyout("Use Free Mode");
+  startWithPanel();  // the first host quits, saving the preferences; this one loads them
+
+  const WindowView view = panel();
+  EXPECT_EQ(box(view.frame), (std::vector<double>{0, 0, 240, 60}));
+  EXPECT_EQ(view.flyout[0].text, "Use Normal Mode");
+  EXPECT_FALSE(view.widgets[kUpdate].visible);
+  EXPECT_EQ(view.widgets[kCheckbox].text, "");
+}
+
+TEST_F(FontArchivePanel, OtherFlyoutEntriesChangeNothing) {
+  startWithPanel();
+  hdi::core::Flyout flyout = gPlugin->panel.flyout();
+  flyout.pushEntry(hdi::core::PopupEntry("useFreeModeToo", "Something else"));
+
+  chooseFlyout("Something else");
+  EXPECT_FALSE(gGlobals.freeMode);
+  EXPECT_EQ(box(panel().frame), (std::vector<double>{0, 0, 240, 114}));
+  EXPECT_EQ(panel().flyout[0].text, "Use Free Mode");
+}
+
+// What a refresh shows for each mode and document.
+TEST_F(FontArchivePanel, RefreshShowsTheModeTheDocumentAndWhereItsArchiveWasWritten) {
+  enum Document { kNone, kNoRecord, kTwoEntries, kArchiveFromHere, kArchiveFromElsewhere };
+  struct Case {
+    const char* name;
+    bool extractOnly;
+    Document document;
+    bool indicator, update, extract, erase, checkboxEnabled, checked;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"no document", false, kNone, false, false, false, false, true, false, ""},
+      {"document without record", false, kNoRecord, false, true, false, false, true, false, ""},
+      {"record of two entries", false, kTwoEntries, false, true, false, false, true, true, ""},
+      {"archive written here", false, kArchiveFromHere, true, true, true, true, true, true, "secret"},
+      {"archive written elsewhere", false, kArchiveFromElsewhere, true, true, true, true, true, true, ""},
+      {"extract-only, no document", true, kNone, false, false, false, false, false, false, ""},
+      {"extract-only, document without record", true, kNoRecord, false, false, false, false, false, false, ""},
+      {"extract-only, archive written here", true, kArchiveFromHere, true, false, true, false, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startWithPanel();
+    // The mode outlives a host in the preferences.
+    if (gGlobals.freeMode != c.extractOnly) chooseFlyout(c.extractOnly ? "Use Free Mode" : "Use Normal Mode");
+    switch (c.document) {
+      case kNone: break;
+      case kNoRecord: openPoster(); break;
+      case kTwoEntries:
+        openPoster(recordOf({EntryValue::makeBoolean(true), EntryValue::makeString("secret")}));
+        break;
+      case kArchiveFromHere: openPoster(archiveRecord("secret", kMachineId)); break;
+      case kArchiveFromElsewhere: openPoster(archiveRecord("secret", kOtherMachineId)); break;
+    }
+    waitForRefresh();
+
+    EXPECT_EQ(widget(kIndicator).visible, c.indicator);
+    EXPECT_EQ(widget(kUpdate).enabled, c.update);
+    EXPECT_EQ(widget(kExtract).enabled, c.extract);
+    EXPECT_EQ(widget(kDelete).enabled, c.erase);
+    EXPECT_EQ(widget(kCheckbox).enabled, c.checkboxEnabled);
+    EXPECT_EQ(widget(kCheckbox).state, c.checked ? 1 : 0);
+    EXPECT_EQ(widget(kField).text, c.field);
+    EXPECT_TRUE(widget(kSwitch).enabled);
+    EXPECT_TRUE(widget(kAutoLabel).enabled);
+    EXPECT_EQ(widget(kAutoLabel).text, "Auto OFF");
+    if (c.indicator) {
+      EXPECT_EQ(widget(kIndicator).tooltip, "Contains fonts:\nDejaVu Sans");
+    }
+
+    // Text typed but not committed does not outlive the next refresh.
+    typeInField("draft");
+    waitForRefresh();
+    EXPECT_EQ(widget(kField).text, c.field);
+    host().windows().leaveField();
+  }
+}
+
+TEST_F(FontArchivePanel, AnotherComputerSeesTheArchiveButNotItsPassword) {
+  startWithPanel();
+  const std::string path = openPoster();
+  typeInField("secret");
+  leaveField();
+  documents().saveDocument();
+  ASSERT_EQ(recordEntries().size(), 5u);
+
+  startWithPanel(kOtherMachineId);
+  documents().openDocument(path);
+  waitForRefresh();
+  EXPECT_TRUE(widget(kIndicator).visible);
+  EXPECT_EQ(widget(kCheckbox).state, 1);
+  EXPECT_EQ(widget(kField).text, "");
+  EXPECT_EQ(gGlobals.password, "secret");  // loaded, never shown
+
+  // Extract takes the empty field, not the stored password.
+  click(kExtract);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kWrongPasswordAlert});
+  EXPECT_FALSE(fs::exists(extracted()));
+
+  // Typing it makes the archive this computer's own: it is rewritten and the field keeps the text.
+  typeInField("secret");
+  click(kExtract);
+  EXPECT_TRUE(fs::exists(extracted()));
+  EXPECT_EQ(recordEntries().at(4).bytes, kOtherMachineId);
+  EXPECT_EQ(widget(kField).text, "secret");
+}
+
+TEST_F(FontArchivePanel, SwitchAndItsLabelToggleAutomaticArchivingAndWriteThePreferencesAtOnce) {
+  startWithPanel();
+  int saves = prefsSaves();
+
+  click(kSwitch);
+  EXPECT_TRUE(gGlobals.automaticMode);
+  EXPECT_EQ(widget(kAutoLabel).text, "Auto ON");
+  EXPECT_EQ(widget(kSwitch).images, kSwitchOn);
+  EXPECT_EQ(prefsSaves(), saves += 2);
+  EXPECT_TRUE(prefsHold("\"TypecoveOn\":true"));
+
+  click(kAutoLabel);
+  EXPECT_FALSE(gGlobals.automaticMode);
+  EXPECT_EQ(widget(kSwitch).images, kSwitchOff);
+  EXPECT_EQ(prefsSaves(), saves += 2);
+
+  // The second press of a double click toggles again.
+  openPoster();
+  doubleClick(kSwitch);
+  EXPECT_FALSE(gGlobals.automaticMode);
+  EXPECT_EQ(prefsSaves(), saves += 4);
+  doubleClick(kAutoLabel);
+  EXPECT_FALSE(gGlobals.automaticMode);
+  EXPECT_TRUE(host().windows().documentHasFocus());
+}
+
+TEST_F(FontArchivePanel, RequirePasswordWritesThePreferencesWithoutDocumentAndRewritesTheArchiveWithOne) {
+  startWithPanel();
+  int saves = prefsSaves();
+  click(kCheckbox);
+  EXPECT_TRUE(gGlobals.requirePassword);
+  EXPECT_EQ(prefsSaves(), saves += 2);
+  EXPECT_TRUE(prefsHold("\"usePasswd\":true"));
+  EXPECT_TRUE(host().windows().documentHasFocus());
+
+  openPoster();
+  click(kCheckbox);  // loading the poster cleared the setting: this click sets it again
+  EXPECT_TRUE(gGlobals.requirePassword);
+  const auto entries = recordEntries();
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_TRUE(entries[0].boolean);
+  EXPECT_EQ(entries[1].bytes, "");  // the field is empty
+  EXPECT_EQ(widget(kCheckbox).state, 1);
+  EXPECT_TRUE(widget(kIndicator).visible);
+  EXPECT_EQ(prefsSaves(), saves);
+}
+
+TEST_F(FontArchivePanel, CommittedPasswordIsStoredAndAnEmptyOneClearsRequirePassword) {
+  startWithPanel();
+  openPoster();
+  const int saves = prefsSaves();
+
+  typeInField("secret");
+  leaveField();
+  auto entries = recordEntries();
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_TRUE(entries[0].boolean);
+  EXPECT_EQ(entries[1].bytes, "secret");
+  EXPECT_EQ(widget(kField).text, "secret");  // the archive is this computer's now
+  EXPECT_EQ(widget(kCheckbox).state, 1);
+
+  clearField();
+  leaveField();
+  EXPECT_FALSE(gGlobals.requirePassword);
+  EXPECT_EQ(gGlobals.password, "");
+  entries = recordEntries();
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_FALSE(entries[0].boolean);
+  EXPECT_EQ(entries[1].bytes, "");
+  EXPECT_EQ(widget(kCheckbox).state, 0);
+  EXPECT_EQ(prefsSaves(), saves);  // with a document the settings wait for the next write
+}
+
+TEST_F(FontArchivePanel, EnterCommitsThePasswordOnce) {
+  startWithPanel();
+  const int saves = prefsSaves();
+  typeInField("secret\n");
+  EXPECT_EQ(gGlobals.password, "secret");
+  EXPECT_TRUE(gGlobals.requirePassword);
+  EXPECT_EQ(prefsSaves(), saves + 2);
+  EXPECT_TRUE(prefsHold("\"pWord\":\"secret\""));
+  EXPECT_TRUE(host().windows().documentHasFocus());
+}
+
+TEST_F(FontArchivePanel, FieldCommitsBeforeTheClickedButtonActs) {
+  startWithPanel();
+  openPoster();
+  click(kUpdate);
+  ASSERT_EQ(recordEntries().size(), 5u);
+
+  // Had Delete run first, the commit would have rebuilt the archive.
+  typeInField("secret");
+  host().alerts().queueAnswer(true);
+  click(kDelete);
+  EXPECT_EQ(gGlobals.password, "secret");
+  EXPECT_TRUE(recordEntries().empty());
+  EXPECT_FALSE(widget(kIndicator).visible);
+}
+
+TEST_F(FontArchivePanel, UpdateShowsTheNewArchiveAtOnce) {
+  startWithPanel();
+  openPoster();
+  click(kUpdate);
+
+  EXPECT_EQ(recordEntries().size(), 5u);
+  EXPECT_TRUE(widget(kIndicator).visible);
+  EXPECT_EQ(widget(kIndicator).tooltip, "Contains fonts:\nDejaVu Sans");
+  EXPECT_TRUE(widget(kExtract).enabled);
+  EXPECT_TRUE(widget(kDelete).enabled);
+  EXPECT_TRUE(host().windows().documentHasFocus());
+}
+
+TEST_F(FontArchivePanel, ExtractOnlyModeExtractsWithThePasswordTypedIntoTheField) {
+  startWithPanel();
+  chooseFlyout("Use Free Mode");
+  openPoster(archiveRecord("secret", kOtherMachineId));
+  const auto stored = recordEntries();
+
+  typeInField("secret");
+  click(kExtract);
+  EXPECT_EQ(readBytes(extracted()), kZipBytes);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string(kSavedAlertHead) + "Poster_fonts.zip"});
+  EXPECT_EQ(widget(kField).text, "");
+  EXPECT_EQ(recordEntries(), stored);  // extract-only mode never rewrites
+
+  // The typed password served that extraction only.
+  fs::remove(extracted());
+  host().alerts().clear();
+  click(kExtract);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kWrongPasswordAlert});
+  EXPECT_FALSE(fs::exists(extracted()));
+
+  // Enter commits it as well; the refresh that follows empties the field.
+  typeInField("secret\n");
+  waitForRefresh();
+  click(kExtract);
+  EXPECT_EQ(readBytes(extracted()), kZipBytes);
+}
+
+TEST_F(FontArchivePanel, NothingIsBuiltWhileThePluginIsNotEnabled) {
+  aihost::HostOptions options;
+  options.home = home_.path();
+  options.majorVersion = 29;
+  host_ = std::make_unique<aihost::Host>(options);
+  host_->loadEntry(&PluginMain, tcove::resources::typecoveResourceBlob(), tcove::resources::typecoveResourceBlobSize());
+  host_->appPreferences().put("NvTypecove-30", "launchedThisVersion", 2);
+  host_->start();
+
+  EXPECT_TRUE(host().windows().list().empty());
+  ASSERT_NE(gPlugin, nullptr);
+  EXPECT_TRUE(gPlugin->panel.isEmpty());
+  EXPECT_TRUE(gPlugin->passwordPrompt.isEmpty());
+}
+
+}  // namespace
+}  // namespace typecove_test
