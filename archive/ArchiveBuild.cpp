@@ -71,16 +71,16 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The host's key of the run's font: the text engine's, else the first of its characters'.
+// The host's key of the run's font: the text engine's, else the first of its characters'. A key the
+// Font suite hands back counts whatever result code comes with it.
 AIFontKey fontKeyOfRun(const hdi::core::TextRange& run) {
   AIFontKey key = nullptr;
   const auto charFonts = run.charInspector().fonts();
   if (!charFonts.empty()) key = charFonts.front()->aiFontKey();
   const ATE::IFont engineFont = run.ateTextRange().GetUniqueCharFeatures().GetFont(nullptr);
   AIFontKey engineKey = nullptr;
-  if (!engineFont.IsNull() && gFontSuite->FontFromATEFont(engineFont.GetRef(), &engineKey) == kSPNoError && engineKey) {
-    key = engineKey;
-  }
+  if (!engineFont.IsNull()) gFontSuite->FontFromATEFont(engineFont.GetRef(), &engineKey);
+  if (engineKey) key = engineKey;
   return key;
 }
 

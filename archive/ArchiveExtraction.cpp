@@ -12,6 +12,7 @@
 #include "ArchiveRecord.h"
 #include "Globals.h"
 #include "HostSuitePointers.h"
+#include "PasswordLimit.h"
 #include "Plugin.h"
 #include "RecordAccess.h"
 #include "hdicore/Alert.h"
@@ -75,7 +76,8 @@ void extractArchive() {
   if (gGlobals.requirePassword) {
     std::string stored;
     if (!readText(record.array.get(), kPasswordEntry, stored)) stored.clear();
-    if (!stored.empty() && stored != gGlobals.password) {
+    // The record keeps a longer password cut to its limit; the same text typed again must match it.
+    if (!stored.empty() && stored != passwordForRecord(gGlobals.password)) {
       hdi::core::alert(kWrongPasswordAlert);
       return;
     }

@@ -80,6 +80,13 @@ host extract Poster.ai --password "s3cret word" >extract.out || fail "extract wi
 unzip -tq Poster_fonts.zip >/dev/null || fail "unzip -t finds the protected zip broken"
 [ "$(unzip_listing Poster_fonts.zip)" = "$(info_listing info.out)" ] || fail "the protected zip differs from info"
 
+# --- on another computer the panel does not show the password, so rebuilding would drop it: refused
+cp Poster.ai Poster.before
+if "$aihost" --plugin "$module" --home "$home" --machine-id "another-computer" archive Poster.ai \
+    >/dev/null 2>archive.err; then fail "archive on another computer dropped the password"; fi
+grep -q 'set on another computer' archive.err || fail "archive did not say why it refused"
+cmp -s Poster.ai Poster.before || fail "the refused archive changed the document"
+
 # --- a document without text: no archive, and the file keeps what it had
 printf '{"formatVersion": 1}\n' >Empty.ai
 cp Empty.ai Empty.before
@@ -95,5 +102,16 @@ host archive Poster.ai --password x >/dev/null 2>&1; status=$?
 set -e
 [ "$status" = 2 ] || fail "--password outside extract gave $status, not 2"
 if host info Missing.ai >/dev/null 2>&1; then fail "info on a missing document succeeded"; fi
+
+# --- the demo's two scripts run to their end: the designer protects and archives, the print shop extracts
+mkdir -p studio/home printshop/home
+cp "$source_dir/examples/Poster.ai" studio/
+(cd studio && "$aihost" --plugin "$module" --home "$PWD/home" run "$source_dir/examples/demo.aihost" >demo.out) ||
+  fail "demo.aihost failed"
+cp studio/Poster.ai printshop/
+(cd printshop && "$aihost" --plugin "$module" --home "$PWD/home" --machine-id "$machine" \
+  run "$source_dir/examples/demo-printshop.aihost" >demo.out) || fail "demo-printshop.aihost failed"
+grep -qx 'problems: none' printshop/demo.out || fail "the print shop's host noticed a misuse"
+cmp -s studio/Poster_fonts.zip printshop/Poster_fonts.zip || fail "the print shop got another zip than the designer"
 
 echo "archive_extract: ok"

@@ -11,6 +11,7 @@
 
 #include "AIUnicodeString.h"
 #include "ATEText.h"
+#include "AIFont.h"
 #include "AIUser.h"
 #include "ArchiveFixture.h"
 
@@ -351,7 +352,15 @@ struct HostFailure {
   static const AIUnicodeStringSuite* realStrings;
   static AIUnicodeStringSuite strings;
 
+  static const AIFontSuite* realFonts;
+  static AIFontSuite fonts;
+
   static AIErr failingGetRun(ATETextRangeRef, int32_t, ATETextRangeRef*) { return kSPBadParameterError; }
+  // Hands out the key and reports a failure all the same.
+  static AIErr complainingFontKey(ATEFontRef font, AIFontKey* key) {
+    realFonts->FontFromATEFont(font, key);
+    return kAINotFoundError;
+  }
   static AIErr failingCompare(AIUnicodeStringRef, AIUnicodeStringRef, int32_t*) { return kSPBadParameterError; }
 
   template <class Suite>
@@ -367,6 +376,12 @@ struct HostFailure {
     text.GetRun = &failingGetRun;
     host.suites().add(kATETextSuite, kATETextSuiteVersion, &text);
   }
+  static void complainAboutFontKeys(aihost::Host& host) {
+    realFonts = realTable<AIFontSuite>(host, kAIFontSuite, kAIFontSuiteVersion);
+    fonts = *realFonts;
+    fonts.FontFromATEFont = &complainingFontKey;
+    host.suites().add(kAIFontSuite, kAIFontSuiteVersion, &fonts);
+  }
   static void breakStringComparison(aihost::Host& host) {
     realStrings = realTable<AIUnicodeStringSuite>(host, kAIUnicodeStringSuite, kAIUnicodeStringSuiteVersion);
     strings = *realStrings;
@@ -376,6 +391,8 @@ struct HostFailure {
 };
 const ATETextSuite* HostFailure::realText = nullptr;
 ATETextSuite HostFailure::text = {};
+const AIFontSuite* HostFailure::realFonts = nullptr;
+AIFontSuite HostFailure::fonts = {};
 const AIUnicodeStringSuite* HostFailure::realStrings = nullptr;
 AIUnicodeStringSuite HostFailure::strings = {};
 
@@ -413,6 +430,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailingHost,
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The characters' fonts then come back empty; the text engine's key still names the font.
+TEST_F(ArchiveBuild, FontKeyHandedOutWithAFailureCodeStillCounts) {
+  startHost(&HostFailure::complainAboutFontKeys);
+  newDocument({{{"DejaVu Sans", "a"}}});
+  updateArchive();
+
+  EXPECT_EQ(namesOf(embeddedZip()), std::vector<std::string>{"DejaVuSans.ttf"});
+  EXPECT_EQ(recordEntries()[3], EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans"));
+}
 
 }  // namespace
 }  // namespace typecove_test

@@ -98,6 +98,27 @@ TEST_F(ArchiveExtraction, CancelOrAnEmptyAnswerDoesNothing) {
   EXPECT_EQ(gGlobals.password, "secret");  // as loading the record left it
 }
 
+TEST_F(ArchiveExtraction, PasswordLongerThanTheRecordKeepsStillOpensIt) {
+  startHost();
+  savedDocument("Poster.ai", {{{"DejaVu Sans", "a"}}});
+  const std::string typed = std::string(61, 'p') + "\xE2\x82\xAC tail";  // the record keeps its first 61 bytes
+  gGlobals.requirePassword = true;
+  gPlugin->passwordField.setText(typed);
+  updateArchive();
+  ASSERT_EQ(recordEntries().size(), 5u);
+  EXPECT_EQ(recordEntries()[1], EntryValue::makeString(std::string(61, 'p')));
+
+  // As the panel's Extract hands it over, then as the prompt takes it.
+  gGlobals.password = typed;
+  tcove::extractArchive();
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
+  gGlobals.password = std::string(61, 'q') + "\xE2\x82\xAC tail";
+  tcove::extractArchive();
+  answerPrompt(typed);
+  ASSERT_TRUE(chooseExtract());
+  EXPECT_EQ(alertTexts(), (std::vector<std::string>{savedAlert(), kWrongPasswordAlert, savedAlert()}));
+}
+
 // Records that extract nothing: the alert, and an older file beside the document left alone.
 struct RefusedCase {
   const char* name;

@@ -44,6 +44,7 @@ const char kPrefPrefix[] = "NvTypecove-30";
 const char kPrefSuffix[] = "launchedThisVersion";
 const char kPanelItem[] = "Typecove";
 const char kExtractItem[] = "Extract Typecove Archive...";
+const char kRecordKey[] = "m31c_Typecove";
 const char* const kPluginNotifiers[] = {kAIBeforeSaveNotifier, kAIBeforeSaveAsNotifier, kAIDocumentChangedNotifier,
                                         kAIDocumentClosedNotifier};
 
@@ -61,6 +62,29 @@ struct Probe {
   void hit() { ++count; }
   void fail() { throw std::runtime_error("callback failed"); }
 };
+
+struct ConstProbe {
+  mutable int count = 0;
+  void look() const { ++count; }
+};
+
+TEST(KitCallback, RunsOnItsTargetAndCopiesShareTheTarget) {
+  Probe probe;
+  const hdi::core::__Callback<Probe> callback(&probe, &Probe::hit);
+  std::unique_ptr<hdi::core::Callback> copy(callback.clone());
+  callback.execute();
+  copy->execute();
+  copy.reset();  // destroying a copy leaves the target alone
+  EXPECT_EQ(probe.count, 2);
+
+  ConstProbe constProbe;  // the second slot, used when the first is empty
+  hdi::core::__Callback<ConstProbe>(&constProbe, &ConstProbe::look).execute();
+  EXPECT_EQ(constProbe.count, 1);
+
+  EXPECT_NO_THROW(hdi::core::__Callback<Probe>(nullptr, &Probe::fail).execute());
+  hdi::core::__Callback<Probe>(&probe, hdi::core::__Callback<Probe>::Action(nullptr)).execute();
+  EXPECT_EQ(probe.count, 2);
+}
 
 class Lifecycle : public typecove_test::PluginHostTest {
  protected:
@@ -309,6 +333,31 @@ TEST_F(Lifecycle, MessagesBeforeTheFirstStartupDoNothing) {
   EXPECT_TRUE(anyItem(kPanelItem));
 }
 
+TEST_F(Lifecycle, AccessAndOtherInterfaceSelectorsDoNothing) {
+  aihost::Host& host = makeHost();
+  const std::pair<const char*, const char*> others[] = {{kSPAccessCaller, kSPStartupSelector},
+                                                        {kSPAccessCaller, kSPShutdownSelector},
+                                                        {kSPInterfaceCaller, kSPReloadSelector},
+                                                        {kSPInterfaceCaller, kSPUnloadSelector}};
+  auto sendOthers = [&] {
+    for (const auto& other : others) {
+      SPInterfaceMessage message{};
+      EXPECT_EQ(host.send(other.first, other.second, &message.d), kSPNoError) << other.first << "/" << other.second;
+    }
+  };
+  sendOthers();
+  EXPECT_EQ(hdi::core::Plugin::instance(), nullptr);
+  EXPECT_EQ(gPlugin, nullptr);
+
+  host.start();
+  sendOthers();
+  EXPECT_NE(gPlugin, nullptr);
+  EXPECT_NE(gPrefs, nullptr);
+  EXPECT_TRUE(anyItem(kPanelItem));
+  EXPECT_EQ(host.timers().list().size(), 1u);
+  EXPECT_TRUE(tcove::hostSuitesAvailable());
+}
+
 TEST(PluginMain, MissingCallerOrSelectorIsIgnored) {
   static const SPBasicSuite before = {};
   static const SPBasicSuite other = {};
@@ -346,6 +395,51 @@ TEST_F(Lifecycle, PanelMenuItemTogglesThePanelOnceItIsBuilt) {
     ASSERT_TRUE(findItem(kToolPalettesMenuGroup, kPanelItem, &item));
     EXPECT_EQ(item.checked, choice == 0);  // shown by the first choice, hidden by the second
   }
+}
+
+TEST_F(Lifecycle, OnlySaveAndSaveAsRebuildTheArchiveAndOnlyInAutomaticMode) {
+  aihost::Host& host = makeHost();
+  host.start();
+  host.documents().newDocument();
+
+  gGlobals.automaticMode = false;
+  host.notifiers().notify(kAIBeforeSaveNotifier);
+  host.notifiers().notify(kAIBeforeSaveAsNotifier);
+  EXPECT_FALSE(host.documents().dictionaryEntry(kRecordKey));
+  gGlobals.automaticMode = true;
+  host.notifiers().notify(kAIBeforeSaveACopyAsNotifier);
+  EXPECT_FALSE(host.documents().dictionaryEntry(kRecordKey));
+
+  for (const char* save : {kAIBeforeSaveNotifier, kAIBeforeSaveAsNotifier}) {
+    host.documents().newDocument();
+    host.notifiers().notify(save);
+    EXPECT_TRUE(host.documents().dictionaryEntry(kRecordKey)) << save;
+  }
+}
+
+TEST_F(Lifecycle, KitTimersRunTheirOwnCopyEveryPeriodRoundedToTicks) {
+  aihost::Host& host = makeHost();
+  host.start();
+  hdi::core::Dispatcher* dispatcher = hdi::core::Plugin::instance()->dispatcher();
+  Probe probe;
+  auto timer = [&](const char* name, double seconds) {
+    return hdi::core::Timer(name, seconds, HDI_CORE_CALLBACK(Probe, &probe, hit));
+  };
+  // 0.48 ticks round to none: refused rather than run at every tick.
+  EXPECT_FALSE(hdi::core::registerTimer(dispatcher, timer("tooShort", 0.008)));
+  // 0.75 ticks: 1. The caller's timer is gone at once; the kit's copy runs on.
+  EXPECT_TRUE(hdi::core::registerTimer(dispatcher, timer("everyTick", 0.0125)));
+  const auto timers = host.timers().list();
+  ASSERT_EQ(timers.size(), 2u);
+  EXPECT_EQ(timers[1].name, "everyTick");
+  EXPECT_EQ(timers[1].periodTicks, 1);
+
+  host.clock().advance(0.5);
+  EXPECT_NEAR(probe.count, 30, 1);
+  EXPECT_TRUE(hdi::core::unregisterTimer(dispatcher, timer("everyTick", 0.0125)));
+  const int stopped = probe.count;
+  host.clock().advance(0.5);
+  EXPECT_EQ(probe.count, stopped);
 }
 
 // Every handler the host can reach: menus, the status timer and the document notifiers.

@@ -305,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Preferences, BlockedFolders, ::testing::ValuesIn(kFolde
 TEST_F(Preferences, ChecksAreDueFromTheStoredDateOn) {
   const std::pair<const char*, bool> cases[] = {
       {"2026-12-13", false}, {"2027-01-01", false}, {"2026-12-12", true}, {"2026-12-11", true}, {"someday", true},
+      // Later days only if read leniently: a day the month lacks, or a date followed by more text.
+      {"2027-02-30", true},  {"2027-01-01 09:00", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);

@@ -21,7 +21,8 @@ TEST(Date, ReadsAndWritesYmd) {
 TEST(Date, TextThatIsNotADateGivesTheEpoch) {
   const char* invalid[] = {"",           "2023-02-29", "1900-02-29", "2026-13-01", "2026-00-10", "2026-04-31",
                            "2026-01-00", "2026-1-5",   "26-01-05",   " 2026-12-12", "2026-12-12 ", "2026/12/12",
-                           "20a6-12-12", "-026-12-12", "2026-12-1x"};
+                           "20a6-12-12", "-026-12-12", "2026-12-1x", "2026-02-30", "2026-12-12junk",
+                           "2026-12-12T00:00"};
   for (const char* text : invalid) EXPECT_EQ(Date(text), Date(1970, 1, 1)) << text;
   EXPECT_EQ(Date(2026, 2, 30), Date());
 }

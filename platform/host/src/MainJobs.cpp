@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "aihost/Alerts.h"
 #include "aihost/Documents.h"
 #include "aihost/Host.h"
 #include "aihost/Menus.h"
@@ -29,6 +30,7 @@ const char kUpdateButton[] = "Update font archive";
 const char kExtractMenuItem[] = "Extract Typecove Archive...";
 const char kPromptTitle[] = "Enter a password";
 const char kExtractSuffix[] = "_fonts.zip";
+const char kSavedAlert[] = "Typecove has saved the fonts for this document";
 
 // A step the user could not take; the job stops there.
 class JobFailed : public std::runtime_error {
@@ -122,6 +124,21 @@ void queuePromptAnswer(Host& host, const std::string& password, const std::share
   });
 }
 
+// The record requires a stored password that the panel's password field does not hold.
+bool passwordWouldBeLost(const Host& host) {
+  const std::optional<std::vector<EntryValue>> entries = recordEntries(host);
+  if (!entries || entries->size() < 2) return false;
+  const EntryValue& required = (*entries)[0];
+  const EntryValue& stored = (*entries)[1];
+  if (required.type != EntryType::Boolean || !required.boolean || stored.bytes.empty()) return false;
+  WindowView panel;
+  if (!host.windows().findWindow(kPanelTitle, panel)) return false;
+  for (const WidgetView& widget : panel.widgets) {
+    if (widget.kind == WidgetKind::TextField) return widget.text.empty();
+  }
+  return false;
+}
+
 // When the file at path was last written; none when there is no file.
 std::optional<fs::file_time_type> lastWritten(const fs::path& path) {
   std::error_code error;
@@ -136,6 +153,10 @@ int archiveDocument(Host& host, const std::string& path, std::ostream& errors) {
   return reportingFailures(errors, [&]() {
     startAndOpen(host, path);
     chooseMenuItem(host, kPanelMenuItem);
+    // The panel shows the password only of an archive written on this computer; Update would store the
+    // empty field and so open the archive to anyone, unseen on the command line.
+    require(!passwordWouldBeLost(host),
+            "the archive's password was set on another computer; rebuilding it here would remove it");
     std::string error;
     if (!host.windows().click(kPanelTitle, kUpdateButton, error)) {
       WidgetView update;
@@ -153,7 +174,13 @@ int archiveDocument(Host& host, const std::string& path, std::ostream& errors) {
       return 1;
     }
     host.documents().saveDocument();
-    printFontList(host, *entries);
+    // With automatic archiving on the save rebuilt the archive once more: report what the file holds.
+    const std::optional<std::vector<EntryValue>> saved = recordEntries(host);
+    if (!saved || !holdsArchive(*saved)) {
+      errors << "aihost: no archive was written: the automatic rebuild at the save failed\n";
+      return 1;
+    }
+    printFontList(host, *saved);
     return 0;
   });
 }
@@ -175,7 +202,9 @@ int extractDocument(Host& host, const std::string& path, const std::string& pass
     chooseMenuItem(host, kExtractMenuItem);
 
     const std::optional<fs::file_time_type> after = lastWritten(output);
-    if (!after || (before && *before == *after)) {
+    const std::vector<std::string> alerts = host.alerts().texts();
+    const bool saved = !alerts.empty() && alerts.back().rfind(kSavedAlert, 0) == 0;
+    if (!saved || !after || (before && *before == *after)) {
       if (*asked && password.empty()) errors << "aihost: the archive asks for a password: give it with --password\n";
       errors << "aihost: no file was written\n";
       return 1;

@@ -10,8 +10,9 @@ namespace aihost {
 class Host;
 
 // Starts the plug-in, opens the document, shows the "Typecove" panel from its menu item, clicks
-// "Update font archive", saves, prints the archived font list. 0 when an archive was written and saved;
-// 1 otherwise (the document is then left unsaved, so an older archive in the file survives).
+// "Update font archive", saves, prints the saved archive's font list. 0 when an archive was written and
+// saved; 1 otherwise (when the Update wrote none the document is left unsaved, so an older archive in
+// the file survives).
 int archiveDocument(Host& host, const std::string& path, std::ostream& errors);
 
 // Starts the plug-in, opens the document and chooses "Extract Typecove Archive...", answering the
