@@ -1,5 +1,6 @@
 /* Host windows and widgets for the kit: panels, modal and floating dialogs, the widgets inside them,
-   and the events a user's actions raise on them. Our own suite. Everything runs on the main thread.
+   and the events a user's actions raise on them. Our own suite. Everything runs on the main thread; a
+   call from another thread gives kSPBadParameterError and changes nothing.
    Geometry is in points, origin at the top left of the window, y growing downwards. Texts are UTF-8.
    Handles stay unique for the life of the process; a handle the host no longer knows (a destroyed
    window or widget) gives kSPBadParameterError and changes nothing. */

@@ -65,11 +65,30 @@ TEST_F(WindowScriptTest, QueuedCommandsRunInsideTheDialogThatTheNextCommandOpens
   EXPECT_TRUE(host.problems().empty());
 }
 
+TEST_F(WindowScriptTest, AFailedQueuedCommandFailsTheLineThatOpenedTheDialog) {
+  buildPanel();
+  probe.dialog = hdi::core::ModalDialog(
+      "Question", hdi::core::Size(200, 60),
+      hdi::core::ModalDialog::ButtonOptions(HDI_CORE_CALLBACK(Probe, &probe, onDefault),
+                                            HDI_CORE_CALLBACK(Probe, &probe, onCancel)));
+  probe.button.setClickCallback(HDI_CORE_CALLBACK(Probe, &probe, onShowDialog));
+  const Strings lines = run(
+      "in-dialog \"Question\" click Nowhere\n"
+      "in-dialog \"Question\" click OK\n"
+      "click Go\n"
+      "echo not reached\n",
+      1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "error: line 3: a command queued for a dialog failed");
+}
+
 TEST_F(WindowScriptTest, AFailedActionStopsTheScriptWithItsReason) {
   buildPanel();
   probe.button.setEnabled(false);
   EXPECT_EQ(run("click \"Go\" in \"Fixture\"\n", 1), (Strings{"error: line 1: widget \"Go\" is disabled"}));
   EXPECT_EQ(run("resize \"Fixture\" 10 x\n", 1), (Strings{"error: line 1: not a size: x"}));
+  EXPECT_EQ(run("resize \"Fixture\" nan 10\n", 1), (Strings{"error: line 1: not a size: nan"}));
+  EXPECT_EQ(run("cut Check\n", 1), (Strings{"error: line 1: widget \"Check\" takes no typing"}));
   EXPECT_EQ(run("key \"name field\" tab\n", 1), (Strings{"error: line 1: unknown key: tab"}));
 }
 

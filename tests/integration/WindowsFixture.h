@@ -2,6 +2,7 @@
 // see into a log, for the window and widget tests.
 #pragma once
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,6 +56,12 @@ class Probe {
     const hdi::core::Rect frame = panel.frame();
     log.push_back("resized " + std::to_string(int(frame.size.width)) + "x" + std::to_string(int(frame.size.height)));
   }
+  // Destroys the panel and drops the last handle on it, from inside one of its own widgets' callbacks.
+  void onDestroyPanel() {
+    log.push_back("destroying");
+    panel.destroyPlatformPanel();
+    panel = hdi::core::Panel();
+  }
   void onThrow() {
     log.push_back("throwing");
     throw std::runtime_error("a callback failed");
@@ -77,8 +84,10 @@ class WindowsTest : public ::testing::Test {
     hdi::core::internal::deletePluginInstance();
     hdi::core::internal::setBasicSuite(nullptr);
     host.quit();
-    for (const std::string& problem : host.problems())
+    for (const std::string& problem : host.problems()) {
+      if (std::find(expectedProblems.begin(), expectedProblems.end(), problem) != expectedProblems.end()) continue;
       EXPECT_EQ(problem.find(kTCWindowSuite), std::string::npos) << problem;
+    }
   }
 
   aihost::Windows& windows() { return host.windows(); }
@@ -121,6 +130,8 @@ class WindowsTest : public ::testing::Test {
     return false;
   }
 
+  // Window suite problems that a test provokes on purpose.
+  std::vector<std::string> expectedProblems;
   TempFolder home;
   aihost::Host host{hostOptions(home)};
   HostFixturePlugin plugin;

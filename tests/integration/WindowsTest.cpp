@@ -1,9 +1,12 @@
 // The kit's windows and widgets over the host's window suite, driven as a user would drive them.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "WindowObjects.h"
 #include "WindowsFixture.h"
 #include "aihost/Clock.h"
 #include "aihost/Transcript.h"
@@ -91,6 +94,10 @@ const KeyStep kKeySteps[] = {
     {"type", "\xEF\x80\x81", "\xEF\x80\x81", "\xEF\x80\x81", true},  // replaces the selection
     {"type", "\b", "", "\x08", true},  // Backspace removes the whole character
     {"key", "backspace", "", "\x08", false},
+    {"paste", "789", "789", "\x08", true},
+    {"cut", "", "789", "\x08", false},  // nothing selected: nothing to cut
+    {"key", "select-all", "789", "\x08", false},
+    {"cut", "", "", "\x08", true},  // the context menu's cut types no key either
 };
 
 aihost::Key keyNamed(const std::string& name) {
@@ -113,6 +120,7 @@ TEST_F(WindowsTest, LastKeyStringIsTheCharacterOfTheLastTypedKey) {
     bool done = false;
     if (action == "type") done = windows().type("Fixture", "name field", step.argument, error);
     if (action == "paste") done = windows().paste("Fixture", "name field", step.argument, error);
+    if (action == "cut") done = windows().cut("Fixture", "name field", error);
     if (action == "key") done = windows().pressKey("Fixture", "name field", keyNamed(step.argument), error);
     const std::string where = action + " " + aihost::Transcript::oneLine(step.argument);
     ASSERT_TRUE(done) << where << ": " << error;
@@ -248,6 +256,42 @@ TEST_F(WindowsTest, EmptyHandlesAndAKitWithoutHostDoNothing) {
   EXPECT_TRUE(host.problems().empty());
 }
 
+TEST_F(WindowsTest, NoCallbackRunsWhileTheKitHasNoPluginObject) {
+  buildPanel();
+  hdi::core::internal::deletePluginInstance();  // the objects the callbacks are bound to may be gone now
+  std::string error;
+  ASSERT_TRUE(windows().type("Fixture", "name field", "a", error)) << error;
+  ASSERT_TRUE(windows().click("Fixture", "Go", error)) << error;
+  EXPECT_EQ(probe.log, Strings{});
+
+  hdi::core::internal::createPluginInstance(host.pluginRef());
+  ASSERT_TRUE(windows().click("Fixture", "Go", error)) << error;
+  EXPECT_EQ(probe.log, Strings{"button"});
+  probe.panel.destroyPlatformPanel();
+}
+
+void throwingEventProc(int32_t, TCWindowRef, TCWidgetRef, int32_t, void*) {
+  throw std::runtime_error("the proc failed");
+}
+
+TEST_F(WindowsTest, TheHostSurvivesAPluginThatMisusesTheWindowSuite) {
+  buildPanel();
+  const TCWindowSuite* suite = hdi::core::internal::suite<TCWindowSuite>(kTCWindowSuite, kTCWindowSuiteVersion);
+  ASSERT_NE(suite, nullptr);
+  const TCWidgetRef button = probe.button.state()->ref;
+  AIErr result = kSPNoError;
+  std::thread([&] { result = suite->SetText(button, "Elsewhere"); }).join();
+  EXPECT_EQ(result, kSPBadParameterError);
+  EXPECT_EQ(probe.button.text(), "Go");
+
+  suite->SetEventProc(&throwingEventProc, nullptr);
+  std::string error;
+  EXPECT_TRUE(windows().click("Fixture", "Go", error)) << error;
+  expectedProblems = {"TC Window Suite called off the main thread"};
+  EXPECT_EQ(host.problems(), (Strings{"TC Window Suite called off the main thread",
+                                      "the window event proc threw: the proc failed"}));
+}
+
 TEST_F(WindowsTest, DestroyingAWindowTwiceDoesNothingTheSecondTime) {
   buildPanel();
   probe.panel.destroyPlatformPanel();
@@ -268,6 +312,25 @@ TEST_F(WindowsTest, DestroyingAWindowTwiceDoesNothingTheSecondTime) {
   EXPECT_FALSE(probe.dialog.isEmpty());
   EXPECT_TRUE(contains("dialog closed: \"Short\""));
   EXPECT_TRUE(host.problems().empty());
+}
+
+TEST_F(WindowsTest, AHandlerMayDestroyTheWindowItRunsIn) {
+  buildPanel();
+  probe.button.setClickCallback(HDI_CORE_CALLBACK(Probe, &probe, onDestroyPanel));
+  std::string error;
+  ASSERT_TRUE(windows().doubleClick("Fixture", "Go", error)) << error;  // no second press on what is gone
+  EXPECT_EQ(probe.log, Strings{"destroying"});
+  EXPECT_TRUE(windows().list().empty());
+
+  // A field that closes its window as it loses the focus: the click that took the focus lands nowhere.
+  probe.log.clear();
+  buildPanel();
+  probe.field.setValueChangedCallback(HDI_CORE_CALLBACK(Probe, &probe, onDestroyPanel));
+  ASSERT_TRUE(windows().type("Fixture", "name field", "a", error)) << error;
+  EXPECT_FALSE(windows().click("Fixture", "Check", error));
+  EXPECT_EQ(error, "the clicked widget went away when the keyboard focus left a field");
+  EXPECT_EQ(probe.log, (Strings{"field changing: a", "destroying"}));
+  EXPECT_TRUE(windows().documentHasFocus());
 }
 
 TEST_F(WindowsTest, TheFlyoutReportsTheChosenEntryAndShowsNewTextsAfterUpdate) {

@@ -3,9 +3,13 @@
 // commands.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "AIArtSuites.h"
@@ -236,32 +240,86 @@ TEST_F(HostDocumentsTest, RecordWrittenThroughTheSuitesIsSavedWithTheDocument) {
 }
 
 TEST_F(HostDocumentsTest, FilesThisHostCannotReadAreRejectedWithTheReason) {
+  // Entries nested far deeper than any record: refused, not a stack overflow.
+  std::string deep = "{\"formatVersion\": 1, \"dictionary\": {\"k\": ";
+  for (int level = 0; level < 100000; ++level) deep += "{\"type\": \"array\", \"value\": [";
+  for (int level = 0; level < 100000; ++level) deep += "]}";
+  deep += "}}";
   const struct {
-    const char* content;
+    std::string content;
     const char* reason;
+    const char* hidden;  // text of the file the message must not quote
   } cases[] = {
-      {"{\"formatVersion\": 2, \"textFrames\": []}", "unsupported document format version 2 (this host reads version 1)"},
-      {"{\"formatVersion\": \"1\"}", "unsupported document format version \"1\""},
-      {"{\"textFrames\": []}", "not a host document (no \"formatVersion\")"},
-      {"%!PS-Adobe", "not a host document (not JSON"},
-      {"{\"formatVersion\": 1, \"dictionary\": {\"k\": {\"type\": \"float\"}}}", "dictionary.k: unknown entry type \"float\""},
+      {"{\"formatVersion\": 2, \"textFrames\": []}", "unsupported document format version 2 (this host reads version 1)",
+       nullptr},
+      {"{\"formatVersion\": \"1\"}", "unsupported document format version \"1\"", nullptr},
+      {"{\"textFrames\": []}", "not a host document (no \"formatVersion\")", nullptr},
+      {"%!PS-Adobe", "not a host document (not JSON", nullptr},
+      {"{\"formatVersion\": 1, \"fonts\": 1e400}", "not a host document (not JSON", nullptr},
+      {"{\"formatVersion\": 1, \"dictionary\": {\"k\": {\"type\": \"float\"}}}",
+       "dictionary.k: unknown entry type \"float\"", nullptr},
       {"{\"formatVersion\": 1, \"dictionary\": {\"k\": {\"type\": \"binary\", \"base64\": \"@@\"}}}",
-       "\"base64\" is not base64"},
-      {"{\"formatVersion\": 1, \"textframes\": []}", "unknown key \"textframes\""},
-      {"{\"formatVersion\": 1, \"fonts\": [{\"name\": \"A\"}]}", "fonts[0]: \"files\" is missing"},
+       "\"base64\" is not base64", nullptr},
+      {"{\"formatVersion\": 1, \"textframes\": []}", "unknown key \"textframes\"", nullptr},
+      {"{\"formatVersion\": 1, \"fonts\": [{\"name\": \"A\"}]}", "fonts[0]: \"files\" is missing", nullptr},
+      {"{\"formatVersion\": 1, \"dictionary\": {\"k\": {\"type\": \"integer\", \"value\": 18446744073709551615}}}",
+       "dictionary.k: \"value\" is not a 64-bit integer", nullptr},
+      {deep, "entries nested deeper than 100 levels", nullptr},
+      {"{\"formatVersion\": 1, \"dictionary\": {\"m31c_Typecove\": {\"type\": \"array\", \"value\": ["
+       "{\"type\": \"string\", \"value\": \"hunter2\\q\"}]}}}",
+       "line 1, column", "hunter2"},
+      {"{\"formatVersion\": 1, \"dictionary\": {\"k\": {\"type\": \"string\", \"value\": \"hunter2\xFF\"}}}",
+       "not a host document (not JSON", "hunter2"},
   };
   for (const auto& testCase : cases) {
     const std::string path = files.file("bad.ai");
+    const std::string shown = testCase.content.substr(0, 80);
     writeBytes(path, testCase.content);
     try {
       documents.openDocument(path);
-      ADD_FAILURE() << "opened: " << testCase.content;
+      ADD_FAILURE() << "opened: " << shown;
     } catch (const DocumentError& error) {
-      EXPECT_NE(std::string(error.what()).find(testCase.reason), std::string::npos) << error.what();
+      const std::string message = error.what();
+      EXPECT_NE(message.find(testCase.reason), std::string::npos) << message;
+      if (testCase.hidden) {
+        EXPECT_EQ(message.find(testCase.hidden), std::string::npos) << message;
+      }
     }
   }
   EXPECT_EQ(documents.count(), 0);
   EXPECT_THROW(documents.openDocument(files.file("missing.ai")), DocumentError);
+  EXPECT_THROW(documents.openDocument(files.path()), DocumentError) << "a folder";
+}
+
+TEST_F(HostDocumentsTest, AFailedSaveLeavesThePreviousFileAsItWas) {
+  documents.newDocument();
+  documents.setDictionaryEntry(kRecordKey, EntryValue::makeArray({EntryValue::makeBoolean(true),
+                                                                  EntryValue::makeString("pw")}));
+  const std::string path = files.file("Kept.ai");
+  documents.saveDocumentAs(path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const std::string saved = readBytes(path);
+
+  // A dictionary key that is no text cannot be written; nor can a file whose temporary place is taken.
+  documents.setDictionaryEntry("\xFF", EntryValue::makeBoolean(true));
+  EXPECT_THROW(documents.saveDocument(), DocumentError);
+  EXPECT_EQ(readBytes(path), saved);
+  EXPECT_TRUE(documents.modified());
+  documents.closeDocument();
+  documents.openDocument(path);
+  const std::string temporary = path + ".saving-" + std::to_string(::getpid());
+  std::filesystem::create_directory(temporary);
+  documents.setDictionaryEntry("more", EntryValue::makeBoolean(false));
+  EXPECT_THROW(documents.saveDocument(), DocumentError);
+  EXPECT_EQ(readBytes(path), saved);
+  std::filesystem::remove(temporary);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.path()), {}), 1) << "no half-written file left";
+
+  documents.saveDocument();
+  EXPECT_NE(readBytes(path), saved);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+      << "a private document stays private";
 }
 
 TEST_F(HostDocumentsTest, DocumentActionsSendTheNotifiersOfARealHostInItsOrder) {
@@ -717,6 +775,63 @@ TEST_F(HostDocumentsTest, FontsNamedByTheDocumentAreFoundBesideItAndKeptRelative
   EXPECT_EQ(documents.font("Local").files, Lines{folder + "/fonts/Local.otf"});
   EXPECT_FALSE(documents.font("Local").activated);
   EXPECT_EQ(runFonts().size(), 2u);
+}
+
+TEST_F(HostDocumentsTest, EveryFunctionTheArchiveCallsIsServedAtItsPosition) {
+  const auto* unicode = strings;
+  const struct {
+    const char* what;
+    const void* table;
+    size_t offset;
+    size_t position;
+  } slots[] = {
+      {"Document GetDocumentFileSpecification", document, offsetof(AIDocumentSuite, GetDocumentFileSpecification), 0},
+      {"Document SetDocumentModified", document, offsetof(AIDocumentSuite, SetDocumentModified), 14},
+      {"Document GetDictionary", document, offsetof(AIDocumentSuite, GetDictionary), 29},
+      {"Dictionary Release", dictionary, offsetof(AIDictionarySuite, Release), 3},
+      {"Dictionary Key", dictionary, offsetof(AIDictionarySuite, Key), 8},
+      {"Dictionary IsKnown", dictionary, offsetof(AIDictionarySuite, IsKnown), 10},
+      {"Dictionary GetArrayEntry", dictionary, offsetof(AIDictionarySuite, GetArrayEntry), 40},
+      {"Dictionary SetArrayEntry", dictionary, offsetof(AIDictionarySuite, SetArrayEntry), 41},
+      {"Array CreateArray", array, offsetof(AIArraySuite, CreateArray), 0},
+      {"Array Release", array, offsetof(AIArraySuite, Release), 2},
+      {"Array Size", array, offsetof(AIArraySuite, Size), 5},
+      {"Array DeleteEntry", array, offsetof(AIArraySuite, DeleteEntry), 6},
+      {"Array Get", array, offsetof(AIArraySuite, Get), 20},
+      {"Array AppendEntry", array, offsetof(AIArraySuite, AppendEntry), 38},
+      {"Entry ToBoolean", entry, offsetof(AIEntrySuite, ToBoolean), 3},
+      {"Entry FromBoolean", entry, offsetof(AIEntrySuite, FromBoolean), 4},
+      {"Entry ToString", entry, offsetof(AIEntrySuite, ToString), 13},
+      {"Entry FromString", entry, offsetof(AIEntrySuite, FromString), 14},
+      {"Entry ToBinary", entry, offsetof(AIEntrySuite, ToBinary), 20},
+      {"Entry FromBinary", entry, offsetof(AIEntrySuite, FromBinary), 21},
+      {"Entry AsUnicodeString", entry, offsetof(AIEntrySuite, AsUnicodeString), 53},
+      {"Entry FromUnicodeString", entry, offsetof(AIEntrySuite, FromUnicodeString), 54},
+      {"Font GetFontInfo", fonts, offsetof(AIFontSuite, GetFontInfo), 13},
+      {"Font FontFromATEFont", fonts, offsetof(AIFontSuite, FontFromATEFont), 27},
+      {"Font CountFontFiles", fonts, offsetof(AIFontSuite, CountFontFiles), 53},
+      {"Font GetFontFilePath", fonts, offsetof(AIFontSuite, GetFontFilePath), 54},
+      {"Font GetFontDisplayName", fonts, offsetof(AIFontSuite, GetFontDisplayName), 57},
+      {"File Path AddComponent", paths, offsetof(AIFilePathSuite, AddComponent), 9},
+      {"File Path GetFileName", paths, offsetof(AIFilePathSuite, GetFileName), 17},
+      {"File Path GetFileNameNoExt", paths, offsetof(AIFilePathSuite, GetFileNameNoExt), 18},
+      {"File Path GetFullPath", paths, offsetof(AIFilePathSuite, GetFullPath), 20},
+      {"File Path GetParent", paths, offsetof(AIFilePathSuite, GetParent), 23},
+      {"Unicode String Append", unicode, offsetof(AIUnicodeStringSuite, Append), 4},
+      {"User UpdateProgress", user, offsetof(AIUserSuite, UpdateProgress), 1},
+      {"User SetProgressText", user, offsetof(AIUserSuite, SetProgressText), 3},
+      {"User CloseProgress", user, offsetof(AIUserSuite, CloseProgress), 4},
+      {"User YesNoAlert", user, offsetof(AIUserSuite, YesNoAlert), 41},
+      {"User MessageAlert", user, offsetof(AIUserSuite, MessageAlert), 42},
+      {"User ErrorAlert", user, offsetof(AIUserSuite, ErrorAlert), 46},
+  };
+  for (const auto& slot : slots) {
+    EXPECT_EQ(slot.offset, slot.position * sizeof(void (*)())) << slot.what;
+    void (*function)() = nullptr;
+    std::memcpy(&function, static_cast<const char*>(slot.table) + slot.offset, sizeof function);
+    EXPECT_NE(function, nullptr) << slot.what << " is not served";
+  }
+  EXPECT_EQ(offsetof(AIFontInfo, notActivated), 32u);
 }
 
 TEST_F(HostDocumentsTest, TheUserSuiteShowsProgressCompactlyAndAsksTheUser) {

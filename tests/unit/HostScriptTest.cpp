@@ -141,6 +141,26 @@ TEST_F(HostScriptTest, AFailingLineEndsTheRunWithItsNumber) {
   }
 }
 
+TEST_F(HostScriptTest, QuitAndStartWaitUntilThePluginsMessageIsHandled) {
+  std::string refused;
+  plugin.onMessage = [this, previous = plugin.onMessage, &refused](const std::string& call, SPMessageData* message) {
+    previous(call, message);
+    if (call != kCallerAIMenu "/" kSelectorAIGoMenuItem) return;
+    // As from a modal dialog's loop: the module's code is still on the stack.
+    try {
+      runner.runLine("quit");
+    } catch (const aihost::ScriptError& error) {
+      refused = error.what();
+    }
+    host.quit();
+  };
+  ASSERT_EQ(run("start\nchoose \"Say Hello\"\n"), 0);
+  EXPECT_EQ(refused, "quit cannot run while the plug-in handles a message");
+  EXPECT_TRUE(host.started());
+  EXPECT_EQ(host.problems(), (Lines{"quit from inside a message to the plug-in"}));
+  host.quit();
+}
+
 TEST_F(HostScriptTest, DriverSettingsReachTheHost) {
   run("version 29\nuser \"Ada Lovelace\"\norg Analytical Engines\nmachine-id 01234567-89ab-cdef-0123-456789abcdef\n"
       "app-pref NvTypecove-30 launchedThisVersion 2\nrefuse-suite AI URL Suite\nmodifiers shift control\n"

@@ -1,6 +1,8 @@
 #include "DocumentFile.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -16,6 +18,8 @@ namespace {
 using json = nlohmann::ordered_json;
 
 const char kVersionKey[] = "formatVersion";
+// Entries nest no deeper than this: reading a deeper file would exhaust the stack.
+const int kMaxEntryDepth = 100;
 
 [[noreturn]] void malformed(const std::string& source, const std::string& where, const std::string& what) {
   throw DocumentError(source + ": " + where + ": " + what);
@@ -56,20 +60,23 @@ std::string base64Member(const json& entry, const std::string& source, const std
   return bytes;
 }
 
-EntryValue entryFromJson(const json& entry, const std::string& source, const std::string& where);
+EntryValue entryFromJson(const json& entry, const std::string& source, const std::string& where, int depth);
 
 std::map<std::string, EntryValue> dictionaryFromJson(const json& object, const std::string& source,
-                                                     const std::string& where) {
+                                                     const std::string& where, int depth) {
   if (!object.is_object()) malformed(source, where, "not an object");
   std::map<std::string, EntryValue> entries;
   for (auto item = object.begin(); item != object.end(); ++item) {
-    entries[item.key()] = entryFromJson(item.value(), source, where + "." + item.key());
+    entries[item.key()] = entryFromJson(item.value(), source, where + "." + item.key(), depth);
   }
   return entries;
 }
 
-EntryValue entryFromJson(const json& entry, const std::string& source, const std::string& where) {
+EntryValue entryFromJson(const json& entry, const std::string& source, const std::string& where, int depth) {
   if (!entry.is_object()) malformed(source, where, "an entry is an object with \"type\"");
+  if (depth > kMaxEntryDepth) {
+    malformed(source, where, "entries nested deeper than " + std::to_string(kMaxEntryDepth) + " levels");
+  }
   const EntryType type =
       entryTypeNamed(member(entry, "type", json::value_t::string, source, where).get<std::string>(), source, where);
   EntryValue value;
@@ -79,10 +86,15 @@ EntryValue entryFromJson(const json& entry, const std::string& source, const std
       onlyKeys(entry, {"type", "value"}, source, where);
       value.boolean = member(entry, "value", json::value_t::boolean, source, where).get<bool>();
       break;
-    case EntryType::Integer:
+    case EntryType::Integer: {
       onlyKeys(entry, {"type", "value"}, source, where);
-      value.integer = member(entry, "value", json::value_t::number_integer, source, where).get<int64_t>();
+      const json& number = member(entry, "value", json::value_t::number_integer, source, where);
+      if (number.is_number_unsigned() && number.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
+        malformed(source, where, "\"value\" is not a 64-bit integer");
+      }
+      value.integer = number.get<int64_t>();
       break;
+    }
     case EntryType::String:
       // 8-bit text that is not UTF-8 is kept as base64, so every byte survives.
       onlyKeys(entry, {"type", "value", "base64"}, source, where);
@@ -104,14 +116,14 @@ EntryValue entryFromJson(const json& entry, const std::string& source, const std
       onlyKeys(entry, {"type", "value"}, source, where);
       const json& elements = member(entry, "value", json::value_t::array, source, where);
       for (size_t i = 0; i < elements.size(); ++i) {
-        value.array.push_back(entryFromJson(elements[i], source, where + "[" + std::to_string(i) + "]"));
+        value.array.push_back(entryFromJson(elements[i], source, where + "[" + std::to_string(i) + "]", depth + 1));
       }
       break;
     }
     case EntryType::Dictionary:
       onlyKeys(entry, {"type", "value"}, source, where);
       value.dictionary =
-          dictionaryFromJson(member(entry, "value", json::value_t::object, source, where), source, where);
+          dictionaryFromJson(member(entry, "value", json::value_t::object, source, where), source, where, depth + 1);
       break;
   }
   return value;
@@ -189,8 +201,11 @@ DocumentContent parseDocument(const std::string& text, const std::string& source
   json document;
   try {
     document = json::parse(text);
-  } catch (const json::parse_error& error) {
-    throw DocumentError(source + ": not a host document (not JSON: " + error.what() + ")");
+  } catch (const json::exception& error) {  // a syntax error, or a number out of range
+    // The parser quotes the text it last read, which may be part of a stored password: left out.
+    std::string reason = error.what();
+    reason = reason.substr(0, reason.find("; last read"));
+    throw DocumentError(source + ": not a host document (not JSON: " + reason + ")");
   }
   if (!document.is_object() || !document.contains(kVersionKey)) {
     throw DocumentError(source + ": not a host document (no \"" + kVersionKey + "\")");
@@ -215,7 +230,9 @@ DocumentContent parseDocument(const std::string& text, const std::string& source
       content.frames.push_back(frameFromJson(frames[i], source, "textFrames[" + std::to_string(i) + "]"));
     }
   }
-  if (document.contains("dictionary")) content.dictionary = dictionaryFromJson(document["dictionary"], source, "dictionary");
+  if (document.contains("dictionary")) {
+    content.dictionary = dictionaryFromJson(document["dictionary"], source, "dictionary", 0);
+  }
   return content;
 }
 
@@ -244,7 +261,13 @@ std::string serializeDocument(const DocumentContent& content) {
 DocumentContent readDocumentFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DocumentError(path + ": cannot be read");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    // A folder opens but cannot be read.
+    throw DocumentError(path + ": cannot be read");
+  }
   if (in.bad()) throw DocumentError(path + ": cannot be read");
   return parseDocument(text, path);
 }
@@ -259,6 +282,14 @@ void writeDocumentFile(const std::string& path, const DocumentContent& content) 
   const std::string temporary = path + ".saving-" + std::to_string(::getpid());
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    // The new file takes the old one's permissions before it holds anything: a document the user made
+    // private stays private.
+    std::error_code noOldFile;
+    const auto oldStatus = std::filesystem::status(path, noOldFile);
+    if (out && !noOldFile && std::filesystem::is_regular_file(oldStatus)) {
+      std::error_code ignored;
+      std::filesystem::permissions(temporary, oldStatus.permissions(), ignored);
+    }
     out << text;
     out.close();
     if (!out) {

@@ -219,6 +219,7 @@ void Host::start() {
   Impl& p = *impl_;
   if (!loaded()) return recordProblem("start with no plug-in loaded");
   if (p.started) return recordProblem("start while the plug-in runs");
+  if (inMessage()) return recordProblem("start from inside a message to the plug-in");
   p.started = true;
   SPInterfaceMessage message{};
   send(kSPInterfaceCaller, kSPStartupSelector, &message.d);
@@ -228,6 +229,8 @@ void Host::start() {
 void Host::quit() {
   Impl& p = *impl_;
   if (!p.started) return recordProblem("quit while no plug-in runs");
+  // Unloading would pull the module's code from under the message still running.
+  if (inMessage()) return recordProblem("quit from inside a message to the plug-in");
   notifiers().notify(kAIApplicationShutdownNotifier);
   SPInterfaceMessage message{};
   send(kSPInterfaceCaller, kSPShutdownSelector, &message.d);

@@ -131,6 +131,7 @@ void addLifecycleCommands(ScriptRunner& runner) {
   runner.addCommand("start", "", [](Host& host, const Args& args) {
     expectCount(args, 0, "start");
     if (host.started()) throw ScriptError("the plug-in runs already");
+    if (host.inMessage()) throw ScriptError("start cannot run while the plug-in handles a message");
     std::string error;
     if (!host.loaded() && !host.reload(error)) throw ScriptError(error);
     host.start();
@@ -138,6 +139,7 @@ void addLifecycleCommands(ScriptRunner& runner) {
   runner.addCommand("quit", "", [](Host& host, const Args& args) {
     expectCount(args, 0, "quit");
     requireRunning(host);
+    if (host.inMessage()) throw ScriptError("quit cannot run while the plug-in handles a message");
     host.quit();
   });
   runner.addCommand("advance", "SECONDS", [](Host& host, const Args& args) {

@@ -33,7 +33,9 @@ int ScriptRunner::run(std::istream& script) {
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     try {
+      queuedLineFailed_ = false;
       runLine(line);
+      if (queuedLineFailed_) throw ScriptError("a command queued for a dialog failed");
     } catch (const std::exception& error) {
       host_.transcript().add("error: line " + std::to_string(number) + ": " + error.what());
       return 1;
@@ -58,6 +60,15 @@ void ScriptRunner::runLine(const std::string& line) {
   if (command == commands_.end()) throw ScriptError("unknown command \"" + words.front() + "\"");
   words.erase(words.begin());
   command->second.second(host_, words);
+}
+
+void ScriptRunner::runQueuedLine(const std::string& line) {
+  try {
+    runLine(line);
+  } catch (...) {
+    queuedLineFailed_ = true;
+    throw;
+  }
 }
 
 std::vector<std::string> ScriptRunner::usage() const {

@@ -157,7 +157,11 @@ bool Windows::press(int64_t widgetId, bool secondPress, std::string& error) {
     }
     // The field's handler may have changed what was clicked.
     widget = widgetById(widgetId);
-    if (!widget || !reachable(*widget, error)) return false;
+    if (!widget) {
+      error = "the clicked widget went away when the keyboard focus left a field";
+      return false;
+    }
+    if (!reachable(*widget, error)) return false;
   }
   if (widget->dialogButtonEvent) {
     if (!secondPress) fire(widget->dialogButtonEvent, widget->window, 0);
@@ -319,6 +323,13 @@ bool Windows::paste(const std::string& window, const std::string& widget, const 
   const Widget* field = editableTarget(window, widget, error);
   if (!field) return false;
   editText(field->id, [&](Widget& edited) { return edited.text.replaceSelection(text); });
+  return true;
+}
+
+bool Windows::cut(const std::string& window, const std::string& widget, std::string& error) {
+  const Widget* field = editableTarget(window, widget, error);
+  if (!field) return false;
+  editText(field->id, [](Widget& edited) { return edited.text.replaceSelection(""); });
   return true;
 }
 

@@ -10,6 +10,7 @@
 // | key WIDGET [in "TITLE"] KEY                    | KEY: delete backspace enter escape home end left      |
 // |                                                | right select-all                                      |
 // | paste WIDGET [in "TITLE"] "TEXT"               | pastes over the selection                             |
+// | cut WIDGET [in "TITLE"]                        | removes the selection (the context menu's cut)        |
 // | leave-field                                    | keyboard focus to the document window                 |
 // | click-window "TITLE"                           | a click on the window's background                    |
 // | flyout "TITLE" "ENTRY"                         | chooses the panel's flyout entry showing ENTRY        |
@@ -26,6 +27,7 @@
 //   panel shown: "T"   panel hidden: "T"   floating dialog shown: "T"   floating dialog hidden: "T"
 //   dialog shown: "T"  dialog closed: "T"  (modal)
 //   web view in "T": load "URL" | reload "URL" | back to "URL" | forward to "URL" | follow link to "URL"
+#include <cmath>
 #include <sstream>
 
 #include "HostWindowObjects.h"
@@ -181,7 +183,9 @@ double dimension(const std::string& word) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used == 0 || used != word.size() || value < 0) throw ScriptError("not a size: " + word);
+  if (used == 0 || used != word.size() || !std::isfinite(value) || value < 0) {
+    throw ScriptError("not a size: " + word);
+  }
   return value;
 }
 
@@ -258,6 +262,11 @@ void Windows::addScriptCommands(ScriptRunner& runner) {
     std::string error;
     require(host.windows().paste(aim.window, aim.widget, aim.extra[0], error), error);
   });
+  runner.addCommand("cut", "WIDGET [in \"TITLE\"]", [](Host& host, const std::vector<std::string>& args) {
+    const Aim aim = aimOf(args, 0, "cut WIDGET [in \"TITLE\"]");
+    std::string error;
+    require(host.windows().cut(aim.window, aim.widget, error), error);
+  });
   runner.addCommand("leave-field", "", [](Host& host, const std::vector<std::string>& args) {
     if (!args.empty()) throw ScriptError("usage: leave-field");
     host.windows().leaveField();
@@ -290,12 +299,12 @@ void Windows::addScriptCommands(ScriptRunner& runner) {
   runner.addCommand("in-dialog", "\"TITLE\" COMMAND...", [script](Host& host, const std::vector<std::string>& args) {
     if (args.size() < 2) throw ScriptError("usage: in-dialog \"TITLE\" COMMAND...");
     const std::string line = scriptLine(args, 1);
-    host.windows().queueForDialog(args[0], [script, line] { script->runLine(line); });
+    host.windows().queueForDialog(args[0], [script, line] { script->runQueuedLine(line); });
   });
   runner.addCommand("in-next-dialog", "COMMAND...", [script](Host& host, const std::vector<std::string>& args) {
     if (args.empty()) throw ScriptError("usage: in-next-dialog COMMAND...");
     const std::string line = scriptLine(args, 0);
-    host.windows().queueForNextDialog([script, line] { script->runLine(line); });
+    host.windows().queueForNextDialog([script, line] { script->runQueuedLine(line); });
   });
 }
 

@@ -1,5 +1,6 @@
 // The TC Window Suite's C functions: each reaches the current host's windows area.
 #include <algorithm>
+#include <string>
 
 #include "HostWindowObjects.h"
 #include "SuiteCall.h"
@@ -11,9 +12,15 @@ namespace aihost {
 
 namespace {
 
+// Windows and widgets live on the main thread; a call from elsewhere would race with the user's actions.
 template <class Work>
 AIErr onWindows(Work work) {
-  return onHost(kTCWindowSuite, [&](Host& host) { return work(host.windows()); });
+  Host* host = Host::current();
+  if (host && !host->onMainThread()) {
+    host->recordProblem(std::string(kTCWindowSuite) + " called off the main thread");
+    return kSPBadParameterError;
+  }
+  return onHost(kTCWindowSuite, [&](Host& current) { return work(current.windows()); });
 }
 
 // work(widget) on the live widget behind ref, with the out-parameter checked.

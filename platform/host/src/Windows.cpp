@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <string>
 
 #include "HostWindowObjects.h"
 #include "aihost/Host.h"
@@ -80,7 +81,14 @@ bool Windows::documentHasFocus() const { return widgetById(focus_) == nullptr; }
 void Windows::fire(int32_t event, int64_t windowId, int64_t widgetId, int32_t index) {
   const TCWindowEventProc proc = eventProc_;
   if (!proc) return;
-  proc(event, windowRefOf(windowId), widgetId ? widgetRefOf(widgetId) : nullptr, index, eventData_);
+  // The proc must not throw; one that does must not take the host down with it.
+  try {
+    proc(event, windowRefOf(windowId), widgetId ? widgetRefOf(widgetId) : nullptr, index, eventData_);
+  } catch (const std::exception& error) {
+    host_.recordProblem(std::string("the window event proc threw: ") + error.what());
+  } catch (...) {
+    host_.recordProblem("the window event proc threw an unknown exception");
+  }
 }
 
 void Windows::moveFocus(int64_t widgetId) {

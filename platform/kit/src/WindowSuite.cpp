@@ -70,6 +70,8 @@ void runWindowEvent(int32_t event, TCWindowRef ref, int32_t index) {
 
 // The trampoline the host calls: nothing may cross back into the host.
 void onHostEvent(int32_t event, TCWindowRef window, TCWidgetRef widget, int32_t index, void*) noexcept {
+  // Without the kit's plug-in object the objects that callbacks are bound to may be gone.
+  if (!Plugin::instance()) return;
   try {
     if (widget) {
       runWidgetEvent(event, widget);

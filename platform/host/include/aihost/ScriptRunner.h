@@ -31,6 +31,9 @@ class ScriptRunner {
   int runFile(const std::string& path);
   // One line, throwing ScriptError.
   void runLine(const std::string& line);
+  // A queued line (run later, inside a modal dialog) that failed; the running script then stops after
+  // its current line.
+  void runQueuedLine(const std::string& line);
   // Lines "name usage" of every command, for --help.
   std::vector<std::string> usage() const;
 
@@ -39,6 +42,7 @@ class ScriptRunner {
  private:
   Host& host_;
   std::map<std::string, std::pair<std::string, Command>> commands_;
+  bool queuedLineFailed_ = false;
 };
 
 }  // namespace aihost

@@ -117,6 +117,8 @@ class Windows {
   bool pressKey(const std::string& window, const std::string& widget, Key key, std::string& error);
   // Pastes text over the selection, as the context menu's paste does (no key is typed).
   bool paste(const std::string& window, const std::string& widget, const std::string& text, std::string& error);
+  // Removes the selection, as the context menu's cut does (no key is typed).
+  bool cut(const std::string& window, const std::string& widget, std::string& error);
   // Hands the keyboard focus to the document window.
   void leaveField();
   // A click on the window's background: ends a field's edit, the focus goes to the document window.
