@@ -162,7 +162,6 @@ void nvBasePrefs::installMenu(std::string name) {
 
 void nvBasePrefs::onPreferencesMenu() {}
 
-void nvBasePrefs::onAutoCheckTimer() {}
 
 nvPrefs::nvPrefs() = default;
 nvPrefs::~nvPrefs() = default;

@@ -57,6 +57,20 @@ class nvBasePrefs {
 
   // The one chance per launch of an automatic update check, 90 seconds after startup.
   void onAutoCheckTimer();
+  // The check for a newer version, by hand (About box) or automatic, and its schedule.
+  void scheduleNextCheck();
+  void checkForUpdate(bool manual);
+  void onVersionReply();
+  void onVersionError();
+  void onDownloadReply();
+  void onDownloadError();
+  // The update dialog.
+  void buildUpdateDialog();
+  void onAutoCheckToggled();
+  void onNotNow();
+  void onGetUpdate();
+  void onDaysFieldChanging();
+  void onDaysFieldChanged();
 
   bool firstRun = false;
   bool autoCheckDone = false;

@@ -1,0 +1,42 @@
+// An asynchronous HTTPS GET: the transfer runs on a worker thread of the kit, and exactly one of the two
+// callbacks runs later on the main thread (unless the host shuts down first).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "hdicore/Callback.h"
+
+namespace hdi {
+namespace core {
+
+class InternetGET {
+ public:
+  ~InternetGET();
+  InternetGET(const InternetGET&) = delete;
+  InternetGET& operator=(const InternetGET&) = delete;
+
+  // Starts the transfer (once); never served from a cache; certificates are checked.
+  void start();
+  std::string url() const;
+  // The whole body received; "" before the response callback.
+  std::string content() const;
+  // A human-readable text of the failure; "" before the error callback.
+  std::string errorString() const;
+
+  struct State;
+
+ private:
+  explicit InternetGET(std::shared_ptr<State> state);
+  friend InternetGET* makeInternetGET(const std::string& url, const Callback& response, const Callback& error);
+  std::shared_ptr<State> state_;
+};
+
+// A new request that does not start by itself, owned by the caller; null when none can be made (the kit
+// is not initialised, or the address is not an https:// URL). The response callback runs when a body
+// arrived, whatever the HTTP status; the error callback when no connection or no response could be had.
+// The caller may delete the request inside either callback; deleting it earlier cancels the callbacks.
+InternetGET* makeInternetGET(const std::string& url, const Callback& response, const Callback& error);
+
+}  // namespace core
+}  // namespace hdi
