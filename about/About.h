@@ -22,6 +22,29 @@ class About {
   void installMenu();
   // The About dialog, then the help panel.
   void buildWindows();
+  // Refreshes the registration line and shows the dialog until it is dismissed.
+  void showDialog();
+
+  // The About dialog's widgets.
+  void onLogoClicked();
+  void onDocumentation();
+  void onSupport();
+  void onAcknowledgements();
+  void onCheckForUpdates();
+  void onOK();
+
+  // The help panel: its layout after every resize, and its buttons.
+  void layoutHelpPanel();
+  void onHelpBack();
+  void onHelpHome();
+  void onHelpForward();
+  void onOpenInBrowser();
+  void onHelpClose();
+
+  // The maker's pages the help panel shows.
+  static std::string homePage();
+  static std::string documentationPage();
+  static std::string supportPage();
 
   nvPrefs* prefs = nullptr;
   hdi::core::Panel helpPanel;
@@ -43,6 +66,11 @@ class About {
   hdi::core::Button documentationButton;
   hdi::core::Button supportButton;
   hdi::core::ModalDialog dialog;
+
+ private:
+  void buildHelpPanel();
+  // Closes the About dialog, loads url into the help panel and shows it.
+  void showHelpPage(const std::string& url);
 };
 
 }  // namespace nv

@@ -95,7 +95,10 @@ void nvBasePrefs::startup() {
   savePrefs();
 }
 
-void nvBasePrefs::postStartup() { buildNoticeDialog(); }
+void nvBasePrefs::postStartup() {
+  buildNoticeDialog();
+  buildUpdateDialog();
+}
 
 void nvBasePrefs::preShutdown() {
   savePrefs();

@@ -3,20 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "hdicore/InternetGET.h"
 #include "hdicore/Menus.h"
 #include "hdicore/PrefEntries.h"
 #include "hdicore/Preferences.h"
 #include "hdicore/Widgets.h"
 #include "hdicore/Windows.h"
-
-namespace hdi {
-namespace core {
-class InternetGET;
-}  // namespace core
-}  // namespace hdi
 
 namespace nv {
 
@@ -32,7 +29,7 @@ class nvBasePrefs {
   // Schedules the notice flush and the automatic update check, finds or makes the folders, loads
   // the file; then the first-launch welcome, the read and a save.
   virtual void startup();
-  // Builds the notice dialog; nothing is shown.
+  // Builds the notice dialog and the update dialog; nothing is shown.
   virtual void postStartup();
   // Saves, then closes the dialogs' windows.
   virtual void preShutdown();
@@ -64,6 +61,8 @@ class nvBasePrefs {
   void onVersionError();
   void onDownloadReply();
   void onDownloadError();
+  // Fetches the new version's link once, then opens it in the browser; beta when Alt was held.
+  void startDownload(bool beta);
   // The update dialog.
   void buildUpdateDialog();
   void onAutoCheckToggled();
@@ -71,6 +70,8 @@ class nvBasePrefs {
   void onGetUpdate();
   void onDaysFieldChanging();
   void onDaysFieldChanged();
+  // The buttons' common part: the interval from the days field (scheduled and saved), and the box's state.
+  void takeDialogSettings();
 
   bool firstRun = false;
   bool autoCheckDone = false;
@@ -95,11 +96,33 @@ class nvBasePrefs {
   std::string downloadURL;
   std::string downloadFileName;
   // The request in flight, owned here until its reply or error arrives.
-  std::shared_ptr<hdi::core::InternetGET> pendingRequest;
+  std::unique_ptr<hdi::core::InternetGET> pendingRequest;
   bool manualCheck = false;
   hdi::core::FloatingDialog noticeDialog;
   // The notice dialog's text, kept so that the flush can fill it.
   hdi::core::TextView noticeText;
+
+  // A request's two callbacks go through its own relay, so that a completion reaches the handlers
+  // above only when it belongs to the request in pendingRequest. A request replaced while its transfer
+  // runs is kept until its own completion arrives and then only freed (a download still opens its link).
+  typedef void (nvBasePrefs::*RequestHandler)();
+  struct RequestRelay {
+    RequestRelay(nvBasePrefs* owner_, RequestHandler onResponse_, RequestHandler onError_)
+        : owner(owner_), onResponse(onResponse_), onError(onError_) {}
+    void responded() { owner->finishRequest(this, onResponse); }
+    void failed() { owner->finishRequest(this, onError); }
+    nvBasePrefs* owner;
+    RequestHandler onResponse;
+    RequestHandler onError;
+    const hdi::core::InternetGET* request = nullptr;
+  };
+  // Makes, stores in pendingRequest and starts a request; false when none could be made.
+  bool startRequest(const std::string& url, RequestHandler onResponse, RequestHandler onError);
+  // Runs inside the relay's callback: drops the relay, then hands the completion on or frees a replaced request.
+  void finishRequest(const RequestRelay* relay, RequestHandler handler);
+  // Relays of the requests whose completion has not arrived yet; a list, so their addresses stay put.
+  std::list<RequestRelay> requestRelays;
+  std::vector<std::unique_ptr<hdi::core::InternetGET>> replacedRequests;
 };
 
 class nvPrefs : public nvBasePrefs {

@@ -41,8 +41,9 @@ typedef struct TCSystemSuite {
   AIErr (*CallAfterDelay)(double delaySeconds, TCTaskProc proc, void* data);
   /* Queues proc(data) to run on the main thread's event loop. Safe from any thread. */
   AIErr (*PostToMainThread)(TCTaskProc proc, void* data);
-  /* Network settings for HTTPS clients: an optional "host:port:address" resolve entry (or "")
-     and an optional extra CA bundle file (or ""). Host-owned. */
+  /* Network settings for HTTPS clients: an optional connect-to entry "HOST:PORT:CONNECT-HOST:CONNECT-PORT"
+     (connections for HOST:PORT go to CONNECT-HOST:CONNECT-PORT; the name is still checked against the
+     certificate) or "", and an optional extra CA bundle file or "". Host-owned. */
   AIErr (*NetworkSettings)(const char** resolveEntry, const char** caFile);
 } TCSystemSuite;
 

@@ -90,7 +90,7 @@ TEST_F(HostScriptTest, CoreCommandsPrintWhatTheUserSees) {
       "# a comment, then a blank line\n"
       "\n"
       "start\n"
-      "choose \"Say Hello\"\n"
+      "choose \"Say Hello\" in \"Type Utilities\"\n"
       "expect-alert \"Hello\\nworld\"\n"
       "timers\n"
       "advance 3\n"
@@ -126,6 +126,8 @@ TEST_F(HostScriptTest, AFailingLineEndsTheRunWithItsNumber) {
       {"start\nexpect-alert Hello\n", "error: line 2: no alert was shown; expected \"Hello\""},
       {"start\nchoose \"Say Hello\"\nexpect-alert Hello\n",
        "error: line 3: the last alert said \"Hello\\nworld\"; expected \"Hello\""},
+      {"start\nchoose \"Say Hello\" in \"Tool Palettes\"\n",
+       "error: line 2: no menu item \"Say Hello\" in group \"Tool Palettes\""},
       {"launch\n", "error: line 1: unknown command \"launch\""},
       {"quit\n", "error: line 1: the plug-in is not running"},
       {"advance soon\n", "error: line 1: \"soon\" is not a number of seconds"},

@@ -16,7 +16,8 @@
 //                                    a quit the module is loaded again first, as a restarted host would
 //   quit                             "AI Application Shutdown Notifier", "SP Interface"/"Shutdown", unload
 //   menu-update                      "AI Menu"/"AI Update"
-//   choose TEXT                      the user chooses the menu item showing TEXT: "AI Menu"/"AI Go"
+//   choose TEXT [in GROUP]           the user chooses the menu item showing TEXT (in the group named
+//                                    GROUP when given): "AI Menu"/"AI Go"
 //   menus                            (every group in index order: 'group "NAME"', then its items:
 //                                    '  item "TEXT"' [> group "SUB"] [[x]] [(disabled)] [(another plug-in)])
 //   advance SECONDS                  moves the host clock on, running timers and one-shots as they fall due
@@ -26,6 +27,11 @@
 //   echo TEXT                        (TEXT)
 //   expect-alert TEXT                fails unless the last alert shown says TEXT
 //   problems                         ("problem: ..." for each misuse the host noticed, or "problems: none")
+//   network CONNECT-TO CA-FILE       the network settings of HTTPS clients: CONNECT-TO is
+//                                    "HOST:PORT:CONNECT-HOST:CONNECT-PORT" (HOST:PORT is reached at the
+//                                    other address) and CA-FILE an extra CA bundle; "" for none
+//   wait-posted SECONDS              waits up to SECONDS of real time for work posted from other threads
+//                                    (an HTTPS reply) and runs it; ("wait-posted: nothing") when none came
 #include "HostCommands.h"
 
 #include <cerrno>
@@ -163,9 +169,16 @@ void addMenuCommands(ScriptRunner& runner) {
     requireRunning(host);
     host.menus().update();
   });
-  runner.addCommand("choose", "\"ITEM TEXT\"", [](Host& host, const Args& args) {
+  runner.addCommand("choose", "\"ITEM TEXT\" [in \"GROUP\"]", [](Host& host, const Args& args) {
     std::string error;
-    if (!host.menus().choose(joined(args, 0, "choose \"ITEM TEXT\""), error)) throw ScriptError(error);
+    std::string group;
+    Args words = args;
+    if (words.size() == 3 && words[1] == "in") {
+      group = words[2];
+      words.resize(1);
+    }
+    if (!host.menus().choose(joined(words, 0, "choose \"ITEM TEXT\" [in \"GROUP\"]"), error, group))
+      throw ScriptError(error);
   });
   runner.addCommand("menus", "", [](Host& host, const Args& args) {
     expectCount(args, 0, "menus");
@@ -198,6 +211,17 @@ void addDialogueCommands(ScriptRunner& runner) {
   });
 }
 
+void addNetworkCommands(ScriptRunner& runner) {
+  runner.addCommand("network", "CONNECT-TO CA-FILE", [](Host& host, const Args& args) {
+    expectCount(args, 2, "network CONNECT-TO CA-FILE");
+    host.runtime().setNetworkSettings(args[0], args[1]);
+  });
+  runner.addCommand("wait-posted", "SECONDS", [](Host& host, const Args& args) {
+    expectCount(args, 1, "wait-posted SECONDS");
+    if (!host.clock().waitForPosted(seconds(args[0]))) host.transcript().add("wait-posted: nothing");
+  });
+}
+
 }  // namespace
 
 void addHostCommands(ScriptRunner& runner) {
@@ -205,6 +229,7 @@ void addHostCommands(ScriptRunner& runner) {
   addLifecycleCommands(runner);
   addMenuCommands(runner);
   addDialogueCommands(runner);
+  addNetworkCommands(runner);
 }
 
 }  // namespace aihost

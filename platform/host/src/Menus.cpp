@@ -124,9 +124,9 @@ bool Menus::addForeignGroup(const std::string& parent, const std::string& name, 
   return true;
 }
 
-bool Menus::choose(const std::string& text, std::string& error) {
-  const Item* item = chosenItem(text);
-  if (!item) error = "no menu item " + quoted(text);
+bool Menus::choose(const std::string& text, std::string& error, const std::string& group) {
+  const Item* item = chosenItem(text, group);
+  if (!item) error = "no menu item " + quoted(text) + (group.empty() ? "" : " in group " + quoted(group));
   else if (!item->enabled) error = "menu item " + quoted(text) + " is disabled";
   else if (item->subGroup) error = "menu item " + quoted(text) + " opens a sub-menu";
   else if (!item->owner) error = "menu item " + quoted(text) + " belongs to another plug-in";
@@ -307,10 +307,12 @@ Menus::Group* Menus::builtinGroupNamed(const std::string& name) const {
   return nullptr;
 }
 
-const Menus::Item* Menus::chosenItem(const std::string& text) const {
-  for (const Group* group : liveGroups())
+const Menus::Item* Menus::chosenItem(const std::string& text, const std::string& groupName) const {
+  for (const Group* group : liveGroups()) {
+    if (!groupName.empty() && group->name != groupName) continue;
     for (const Item* item : group->items)
       if (item->text == text) return item;
+  }
   return nullptr;
 }
 

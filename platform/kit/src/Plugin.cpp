@@ -65,6 +65,7 @@ Plugin* createPluginInstance(SPPluginRef ref) {
 }
 
 void deletePluginInstance() {
+  stopInternetTransfers();
   Plugin* plugin = gInstance;
   gInstance = nullptr;
   delete plugin;

@@ -40,6 +40,9 @@ inline void runCallback(const std::unique_ptr<Callback>& callback) {
 // Forgets the one-shots still waiting; the host may still call them, they then do nothing.
 void forgetPendingOneShots();
 
+// Cancels every HTTP transfer and waits for its worker; no callback of theirs runs after this.
+void stopInternetTransfers();
+
 }  // namespace internal
 }  // namespace core
 }  // namespace hdi

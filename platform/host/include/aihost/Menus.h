@@ -43,9 +43,10 @@ class Menus {
   // A group that another plug-in made: an item showing name at the end of the built-in group parent,
   // opening a new group called name. False and a reason when parent is no built-in group.
   bool addForeignGroup(const std::string& parent, const std::string& name, std::string& error);
-  // The user chooses the first live item showing text: "AI Menu"/"AI Go" to the plug-in that made it.
-  // False and a reason when no such item can be chosen (none, disabled, opens a sub-menu, not ours).
-  bool choose(const std::string& text, std::string& error);
+  // The user chooses the first live item showing text (in the group named group, when one is given):
+  // "AI Menu"/"AI Go" to the plug-in that made it. False and a reason when no such item can be chosen
+  // (none, disabled, opens a sub-menu, not ours).
+  bool choose(const std::string& text, std::string& error, const std::string& group = "");
   // "AI Menu"/"AI Update", as before the host shows a menu.
   void update();
 
@@ -93,7 +94,7 @@ class Menus {
   AIErr setFlag(AIMenuItemHandle handle, const char* function, bool Item::*flag, bool value);
   AIErr readFlag(AIMenuItemHandle handle, const char* function, bool Item::*flag, AIBoolean* value);
   Group* builtinGroupNamed(const std::string& name) const;
-  const Item* chosenItem(const std::string& text) const;
+  const Item* chosenItem(const std::string& text, const std::string& group = "") const;
   std::vector<const Group*> liveGroups() const;
   Item& newItem(Group& group, SPPluginRef owner, const std::string& key, const std::string& text);
   Group& newGroup(const std::string& name, Item* parent);

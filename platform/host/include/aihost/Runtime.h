@@ -43,7 +43,7 @@ class Runtime {
   int32_t modifiers() const { return modifiers_; }
   void setModifiers(int32_t bits) { modifiers_ = bits; }
 
-  // "host:port:address" or "", and an extra CA bundle file or "".
+  // A connect-to entry "HOST:PORT:CONNECT-HOST:CONNECT-PORT" or "", and an extra CA bundle file or "".
   void setNetworkSettings(const std::string& resolveEntry, const std::string& caFile);
   const std::string& resolveEntry() const { return resolveEntry_; }
   const std::string& caFile() const { return caFile_; }

@@ -1,0 +1,216 @@
+// The kit's HTTPS GET against a local server: which callback runs, with what, on which thread, and
+// that a request deleted early or a kit shutting down runs none.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "HttpsTestServer.h"
+#include "PluginHostTest.h"
+#include "aihost/Clock.h"
+#include "aihost/Runtime.h"
+#include "hdicore/InternetGET.h"
+
+namespace typecove_test {
+namespace {
+
+// The client side: records the callbacks; may free the request inside them, as the plug-in does.
+struct Client {
+  void onResponse() { record("response", request ? request->content() : ""); }
+  void onError() { record("error", request ? request->errorString() : ""); }
+
+  void record(const std::string& kind, const std::string& text) {
+    calls.push_back(kind);
+    received = text;
+    thread = std::this_thread::get_id();
+    if (deleteInCallback) {
+      delete request;
+      request = nullptr;
+    }
+  }
+
+  hdi::core::InternetGET* make(const std::string& url) {
+    request = hdi::core::makeInternetGET(url, HDI_CORE_CALLBACK(Client, this, onResponse),
+                                         HDI_CORE_CALLBACK(Client, this, onError));
+    return request;
+  }
+
+  hdi::core::InternetGET* request = nullptr;
+  bool deleteInCallback = false;
+  std::vector<std::string> calls;
+  std::string received;
+  std::thread::id thread;
+};
+
+class InternetGetTest : public PluginHostTest {
+ protected:
+  void startHost(const std::string& connectTo, const std::string& caFile) {
+    aihost::Host& host = makeHost();
+    host.start();
+    host.runtime().setNetworkSettings(connectTo, caFile);
+  }
+
+  // Runs posted work until the client got a callback (or 20 s passed).
+  void waitForCallback(const Client& client) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client.calls.empty() && std::chrono::steady_clock::now() < deadline) host_->clock().waitForPosted(0.1);
+  }
+
+  void TearDown() override {
+    delete client_.request;
+    client_.request = nullptr;
+    PluginHostTest::TearDown();
+  }
+
+  Client client_;
+};
+
+TEST_F(InternetGetTest, AnyStatusWithABodyRunsTheResponseCallbackWithTheWholeBody) {
+  HttpsTestServer server;
+  const std::string longBody(200000, 'v');
+  server.respond("/version.txt?os=linux", 200, "3.2.1\n");
+  server.respond("/missing", 404, "<html>Not here</html>");
+  server.respond("/long", 200, longBody);
+  server.respond("/empty", 200, "");
+  startHost(server.connectTo(), server.caFile());
+
+  const struct {
+    std::string path;
+    std::string body;
+  } cases[] = {{"/version.txt?os=linux", "3.2.1\n"}, {"/missing", "<html>Not here</html>"}, {"/long", longBody},
+               {"/empty", ""}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.path);
+    client_ = Client();
+    ASSERT_NE(client_.make("https://www.norvale.example" + each.path), nullptr);
+    client_.request->start();
+    waitForCallback(client_);
+    EXPECT_EQ(client_.calls, std::vector<std::string>{"response"});
+    EXPECT_EQ(client_.received, each.body);
+    EXPECT_EQ(client_.request->errorString(), "");
+    delete client_.request;
+    client_.request = nullptr;
+  }
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{"/version.txt?os=linux", "/missing", "/long", "/empty"}));
+}
+
+TEST_F(InternetGetTest, NoAnswerRunsTheErrorCallbackWithAReason) {
+  HttpsTestServer server;
+  server.respond("/version.txt", 200, "3.2.1");
+  server.hangUp("/cut");
+  std::string refusedConnectTo;
+  {
+    HttpsTestServer stopped;
+    refusedConnectTo = stopped.connectTo();
+  }
+  const struct {
+    const char* what;
+    std::string connectTo;
+    std::string caFile;
+    std::string path;
+    bool offline;  // no connection at all, reported as such
+  } cases[] = {{"connection refused", refusedConnectTo, server.caFile(), "/version.txt", true},
+               {"certificate not trusted", server.connectTo(), "", "/version.txt", false},
+               {"reply cut off", server.connectTo(), server.caFile(), "/cut", false}};
+  startHost("", "");
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    host_->runtime().setNetworkSettings(each.connectTo, each.caFile);
+    client_ = Client();
+    client_.deleteInCallback = true;
+    ASSERT_NE(client_.make("https://www.norvale.example" + each.path), nullptr);
+    client_.request->start();
+    waitForCallback(client_);
+    EXPECT_EQ(client_.calls, std::vector<std::string>{"error"});
+    EXPECT_NE(client_.received, "");
+    EXPECT_EQ(client_.received.find("Internet appears to be offline.") != std::string::npos, each.offline)
+        << client_.received;
+    EXPECT_EQ(client_.request, nullptr);
+  }
+}
+
+TEST_F(InternetGetTest, OnlyHttpsAddressesMakeARequest) {
+  startHost("", "");
+  for (const char* url : {"http://www.norvale.example/version.txt", "ftp://www.norvale.example/", "https://", ""}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(client_.make(url), nullptr);
+  }
+  std::unique_ptr<hdi::core::InternetGET> request(client_.make("HTTPS://www.norvale.example/a"));
+  ASSERT_NE(request, nullptr);
+  client_.request = nullptr;
+  EXPECT_EQ(request->url(), "HTTPS://www.norvale.example/a");
+  EXPECT_EQ(request->content(), "");
+}
+
+TEST_F(InternetGetTest, NoRequestWithoutAStartedKit) {
+  EXPECT_EQ(client_.make("https://www.norvale.example/version.txt"), nullptr);
+}
+
+TEST_F(InternetGetTest, TheCallbackRunsOnTheMainThreadOnlyWhenTheHostRunsPostedWork) {
+  HttpsTestServer server;
+  server.respond("/version.txt", 200, "3.2.1");
+  startHost(server.connectTo(), server.caFile());
+  client_.deleteInCallback = true;
+  client_.make("https://www.norvale.example/version.txt")->start();
+  while (server.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(client_.calls.empty());
+  waitForCallback(client_);
+  EXPECT_EQ(client_.calls, std::vector<std::string>{"response"});
+  EXPECT_EQ(client_.received, "3.2.1");
+  EXPECT_EQ(client_.thread, std::this_thread::get_id());
+}
+
+TEST_F(InternetGetTest, ARequestDeletedBeforeItsAnswerRunsNoCallback) {
+  HttpsTestServer server;
+  server.respond("/version.txt", 200, "3.2.1");
+  startHost(server.connectTo(), server.caFile());
+  client_.make("https://www.norvale.example/version.txt")->start();
+  delete client_.request;
+  client_.request = nullptr;
+  // The worker still reports its end to the main thread, where nothing may come of it.
+  EXPECT_TRUE(host_->clock().waitForPosted(20));
+  host_->clock().runPending();
+  EXPECT_TRUE(client_.calls.empty());
+}
+
+// A listener that never accepts: the connection opens, the secure handshake never ends.
+class SilentListener {
+ public:
+  SilentListener() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket_, 4) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("cannot listen on 127.0.0.1");
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { ::close(socket_); }
+  int port() const { return port_; }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
+TEST_F(InternetGetTest, ATransferStillRunningAtShutdownRunsNoCallback) {
+  SilentListener listener;
+  startHost("www.norvale.example:443:127.0.0.1:" + std::to_string(listener.port()), "");
+  client_.make("https://www.norvale.example/version.txt")->start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  host_->quit();
+  host_->clock().runPending();
+  EXPECT_TRUE(client_.calls.empty());
+  // After shutdown the request is only freed; it must not reach the kit.
+  delete client_.request;
+  client_.request = nullptr;
+}
+
+}  // namespace
+}  // namespace typecove_test

@@ -1,0 +1,251 @@
+// The check for a newer version against a local stand-in of the maker's server: how each reply is read
+// on a user's and on the automatic check, failures, the schedule of automatic checks, and requests that
+// replace one another.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Globals.h"
+#include "UpdateFixture.h"
+#include "aihost/Runtime.h"
+
+namespace {
+
+using typecove_test::kNextCheckIn30Days;
+using typecove_test::kToday;
+using typecove_test::kUpdateTitle;
+using typecove_test::kVersionPath;
+using typecove_test::readBytes;
+
+const char kUpToDate[] = "Your Typecove plugin is up to date.";
+const char kAvailable[] = "Typecove (version 25.1.1) update is available: ";
+const char kNotSupported[] = "This version of Typecove is not currently supported.";
+const char kNotListed[] = "The plugin Typecove is not currently listed. Please contact support@norvale.example.";
+const char kEmptyReplyAlert[] =
+    "Software update check for Typecove plugin failed. Please check www.norvale.example web site for a product "
+    "update, then contact support@norvale.example if this problem persists.";
+const char kErrorPage[] = "<html><body><h1>500 Internal Server Error</h1></body></html>\n";
+
+struct ReplyCase {
+  const char* name;
+  bool manual;
+  int status;
+  std::string body;
+  std::string label;  // the dialog's text; "" when no dialog shows
+  std::vector<std::string> alerts;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReplyCase& c) { return out << c.name; }
+
+class UpdateCheckReply : public typecove_test::UpdateTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(UpdateCheckReply, IsJudgedAgainstThisVersionAndShownOrTold) {
+  const ReplyCase& c = GetParam();
+  aihost::Host& host = startHostAfterStartupPhase();
+  server_.respond(kVersionPath, c.status, c.body);
+  std::string label;
+  if (!c.label.empty()) {
+    insideDialog([&] {
+      label = dialogWidget("#0").text;
+      click("Not Now");
+    });
+  }
+
+  if (c.manual) {
+    gPrefs->checkForUpdate(true);
+  } else {
+    host.clock().advance(60.0);  // the automatic check, 90 seconds after startup
+  }
+  awaitReplies();
+
+  EXPECT_EQ(server_.requests(), std::vector<std::string>{kVersionPath});
+  EXPECT_EQ(label, c.label);
+  EXPECT_EQ(host.windows().queuedDialogActions(), 0u);
+  EXPECT_EQ(alertTexts(), c.alerts);
+  const bool shown = !c.label.empty();
+  // Only a shown dialog (or a user's empty reply) ends the check; otherwise the next launch checks again.
+  EXPECT_EQ(gPrefs->nextCheckDate, shown ? kNextCheckIn30Days : kToday);
+  EXPECT_EQ(gPrefs->checkDue, !shown);
+  EXPECT_EQ(gPrefs->manualCheck, c.manual && !shown && !c.body.empty());
+}
+
+const ReplyCase kReplyCases[] = {
+    {"ThisVersionOnAUsersCheckIsUpToDate", true, 200, "25.11", kUpToDate, {}},
+    {"ThisVersionOnTheAutomaticCheckSaysNothing", false, 200, "25.11", "", {}},
+    {"OlderVersionOnAUsersCheckIsUpToDate", true, 200, "25.1", kUpToDate, {}},
+    {"NewerVersionShowsTheBodyAsReceived", true, 200, "25.2\n", std::string(kAvailable) + "25.2\n", {}},
+    {"NewerVersionOnTheAutomaticCheck", false, 200, " \t26 (beta soon)\r\n",
+     std::string(kAvailable) + " \t26 (beta soon)\r\n", {}},
+    {"HexadecimalNumberIsANumber", false, 200, "0x1Ap0", std::string(kAvailable) + "0x1Ap0", {}},
+    {"InfinityIsNewer", false, 200, "inf", std::string(kAvailable) + "inf", {}},
+    {"NotSupportedOnTheAutomaticCheck", false, 200, "-1", "", {kNotSupported}},
+    {"NotSupportedOnAUsersCheckIsUpToDate", true, 200, "-1", kUpToDate, {}},
+    {"NotListedOnTheAutomaticCheck", false, 200, "0", "", {kNotListed}},
+    {"NotListedOnAUsersCheckIsUpToDate", true, 200, "0", kUpToDate, {}},
+    {"ErrorPageOnTheAutomaticCheckIsNotListed", false, 500, kErrorPage, "", {kNotListed}},
+    {"ErrorPageOnAUsersCheckIsUpToDate", true, 500, kErrorPage, kUpToDate, {}},
+    {"NotANumberOnAUsersCheckSaysNothing", true, 200, "nan", "", {}},
+    {"NotANumberOnTheAutomaticCheckSaysNothing", false, 200, "NAN(1)", "", {}},
+    {"EmptyReplyOnAUsersCheckAlerts", true, 200, "", "", {kEmptyReplyAlert}},
+    {"EmptyReplyOnTheAutomaticCheckSaysNothing", false, 200, "", "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replies, UpdateCheckReply, ::testing::ValuesIn(kReplyCases),
+                         [](const ::testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
+
+using UpdateCheck = typecove_test::UpdateTest;
+
+TEST_F(UpdateCheck, DuringTheStartupPhaseNoticesAreQueuedButAnEmptyReplyAlertsAtOnce) {
+  startHost();
+  const std::vector<std::string> queued = gGlobals.queuedMessages;  // the welcome
+
+  manualCheck("");
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kEmptyReplyAlert});
+
+  server_.respond(kVersionPath, 200, "-1");
+  gPrefs->manualCheck = false;
+  gPrefs->onVersionReply();  // no request in flight: nothing at all
+  gPrefs->checkForUpdate(false);
+  awaitReplies();
+  std::vector<std::string> expected = queued;
+  expected.push_back(kNotSupported);
+  EXPECT_EQ(gGlobals.queuedMessages, expected);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kEmptyReplyAlert});
+}
+
+TEST_F(UpdateCheck, ConnectionFailuresShowNothingAndKeepTheCheckDue) {
+  aihost::Host& host = startHostAfterStartupPhase();
+  server_.hangUp(kVersionPath);
+
+  gPrefs->checkForUpdate(true);
+  awaitReplies();
+  host.clock().advance(60.0);  // the automatic check fails the same way
+  awaitReplies();
+
+  EXPECT_EQ(server_.requests(), (std::vector<std::string>{kVersionPath, kVersionPath}));
+  // A reply cut short is no sign of being offline, so even the user's check is silent.
+  EXPECT_TRUE(alertTexts().empty());
+  EXPECT_FALSE(gPrefs->manualCheck);  // set by the automatic check, left alone by the failure
+  EXPECT_TRUE(gPrefs->checkDue);
+  EXPECT_EQ(gPrefs->nextCheckDate, kToday);
+}
+
+TEST_F(UpdateCheck, AUserCheckWithoutAnyConnectionSaysSoAndAnAutomaticOneStaysSilent) {
+  aihost::Host& host = startHostAfterStartupPhase();
+  std::string nobody;
+  {
+    typecove_test::HttpsTestServer stopped;
+    nobody = stopped.connectTo();
+  }
+  host.runtime().setNetworkSettings(nobody, server_.caFile());
+
+  gPrefs->checkForUpdate(true);
+  awaitReplies();
+  const std::vector<std::string> alerts = alertTexts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].rfind("Unable to establish internet connection to check for Typecove plugin update: "
+                            "The Internet appears to be offline.", 0),
+            0u)
+      << alerts[0];
+
+  host.alerts().clear();
+  gPrefs->checkForUpdate(false);
+  awaitReplies();
+  EXPECT_TRUE(alertTexts().empty());
+}
+
+struct AutomaticCase {
+  const char* name;
+  bool autoCheck;
+  bool checkDue;
+  bool checks;
+};
+
+std::ostream& operator<<(std::ostream& out, const AutomaticCase& c) { return out << c.name; }
+
+class AutomaticCheck : public typecove_test::UpdateTest, public ::testing::WithParamInterface<AutomaticCase> {};
+
+TEST_P(AutomaticCheck, HasOneChancePerLaunchNinetySecondsAfterStartup) {
+  const AutomaticCase& c = GetParam();
+  aihost::Host& host = startHost();
+  server_.respond(kVersionPath, 200, "25.0");
+  gPrefs->autoCheck = c.autoCheck;
+  gPrefs->checkDue = c.checkDue;
+
+  host.clock().advance(89.9);
+  EXPECT_FALSE(gPrefs->autoCheckDone);
+  EXPECT_EQ(gPrefs->pendingRequest, nullptr);
+  host.clock().advance(0.1);
+  EXPECT_TRUE(gPrefs->autoCheckDone);
+  EXPECT_EQ(gPrefs->pendingRequest != nullptr, c.checks);
+  awaitReplies();
+
+  // However the first chance went, there is no second one in this launch.
+  gPrefs->autoCheck = true;
+  gPrefs->checkDue = true;
+  gPrefs->onAutoCheckTimer();
+  EXPECT_EQ(gPrefs->pendingRequest, nullptr);
+  EXPECT_EQ(server_.requests().size(), c.checks ? 1u : 0u);
+  EXPECT_FALSE(gPrefs->manualCheck);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schedule, AutomaticCheck,
+                         ::testing::Values(AutomaticCase{"OnAndDue", true, true, true},
+                                           AutomaticCase{"Off", false, true, false},
+                                           AutomaticCase{"NotDue", true, false, false}),
+                         [](const ::testing::TestParamInfo<AutomaticCase>& info) { return info.param.name; });
+
+TEST_F(UpdateCheck, SchedulingClampsTheIntervalStoresItAndMovesTheDateAhead) {
+  startHost();
+  struct Case {
+    int32_t interval;
+    int32_t stored;
+    const char* date;
+  };
+  const Case cases[] = {{0, 1, "2026-12-13"},   {-5, 1, "2026-12-13"},  {181, 180, "2027-06-10"},
+                        {180, 180, "2027-06-10"}, {45, 45, "2027-01-26"}, {1, 1, "2026-12-13"}};
+  for (const Case& c : cases) {
+    gPrefs->checkIntervalDays = c.interval;
+    gPrefs->checkDue = true;
+    gPrefs->scheduleNextCheck();
+    EXPECT_EQ(gPrefs->checkIntervalDays, c.stored) << c.interval;
+    EXPECT_EQ(gPrefs->nextCheckDate, c.date) << c.interval;
+    EXPECT_FALSE(gPrefs->checkDue);
+    const std::string file = readBytes(home_.file("Norvale/Typecove 23/Preferences"));
+    EXPECT_NE(file.find("\"vCheckFreq\":" + std::to_string(c.stored) + "\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find(std::string("\"vCheckDue\":\"") + c.date + "\""), std::string::npos) << file;
+  }
+}
+
+TEST_F(UpdateCheck, ACheckStartedAgainAnswersOnceAndTheReplacedRequestIsFreedByItsOwnReply) {
+  startHostAfterStartupPhase();
+  server_.respond(kVersionPath, 200, "25.5");
+  int showings = 0;
+  insideDialog([&] {
+    ++showings;
+    click("Not Now");
+  });
+
+  gPrefs->checkForUpdate(true);
+  gPrefs->checkForUpdate(true);
+  EXPECT_EQ(gPrefs->replacedRequests.size(), 1u);
+  awaitReplies();
+
+  EXPECT_EQ(server_.requests().size(), 2u);
+  EXPECT_EQ(showings, 1);
+  EXPECT_FALSE(gPrefs->manualCheck);
+  EXPECT_TRUE(alertTexts().empty());
+}
+
+TEST_F(UpdateCheck, QuittingWithRequestsInFlightRunsNoCallback) {
+  aihost::Host& host = startHostAfterStartupPhase();
+  server_.respond(kVersionPath, 200, "30");
+  gPrefs->checkForUpdate(true);
+  gPrefs->checkForUpdate(false);
+  host.quit();  // a dialog shown now would find no queued action and be recorded as a problem
+  EXPECT_TRUE(host.runtime().openedUrls().empty());
+}
+
+}  // namespace
