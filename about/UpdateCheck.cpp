@@ -1,5 +1,8 @@
 // The check for a newer version: the schedule of automatic checks, the version request and its reply,
 // and the download of the new version's link.
+#include <locale.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -38,9 +41,13 @@ std::string makerHostName() {
 }
 
 // The number the reply begins with: leading white space skipped, the longest prefix that reads as a
-// floating-point number (hexadecimal, infinity and not-a-number forms included), else 0. Without a
-// call to setlocale the program runs in the "C" locale, so "." is the decimal point.
-double replyValue(const std::string& body) { return std::strtod(body.c_str(), nullptr); }
+// floating-point number (hexadecimal, infinity and not-a-number forms included), else 0. Read in the
+// "C" locale: the host process may have set one whose decimal point is not ".".
+double replyValue(const std::string& body) {
+  static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+  if (!cLocale) return std::strtod(body.c_str(), nullptr);
+  return strtod_l(body.c_str(), nullptr, cLocale);
+}
 
 void openInBrowser(const std::string& url) { hdi::core::Illustrator::instance()->openURL(url); }
 

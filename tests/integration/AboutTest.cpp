@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "AIMessages.h"
 #include "About.h"
 #include "PluginHostTest.h"
+#include "Preferences.h"
 #include "ProductInfo.h"
 #include "aihost/Alerts.h"
 #include "aihost/Host.h"
@@ -62,15 +64,12 @@ class AboutBox : public PluginHostTest {
     return view;
   }
 
-  // Chooses the About item; each action runs in turn inside the dialog's loop. The item is chosen by
-  // its handle, as the host does: the maker's Preferences group holds an item of the same text.
+  // Chooses the About item; each action runs in turn inside the dialog's loop. The item is looked for
+  // in the maker's About group: the maker's Preferences group holds an item of the same text.
   void showAbout(const std::vector<std::function<void()>>& actions) {
     for (const auto& action : actions) host_->windows().queueForDialog(kDialog, action);
-    ASSERT_NE(gAbout, nullptr);
-    AIMenuMessage message{};
-    message.menuItem = gAbout->menuItem.handle();
-    ASSERT_NE(message.menuItem, nullptr);
-    EXPECT_EQ(host_->send(kCallerAIMenu, kSelectorAIGoMenuItem, &message.d), kSPNoError);
+    std::string error;
+    EXPECT_TRUE(host_->menus().choose(kAboutItem, error, kMakerGroup)) << error;
     EXPECT_EQ(host_->windows().queuedDialogActions(), 0u);
     EXPECT_FALSE(window(kDialog).shown);
   }
@@ -261,6 +260,9 @@ TEST_F(AboutBox, CheckForUpdatesClosesTheDialogAtOnce) {
   host.runtime().setNetworkSettings("www.norvale.example:443:127.0.0.1:1", "");
   showAbout({clicking(kCheck)});
   EXPECT_FALSE(window(kHelpPanel).shown);
+  // The user's check is on its way; its answer comes later.
+  EXPECT_NE(gPrefs->pendingRequest, nullptr);
+  EXPECT_TRUE(gPrefs->manualCheck);
 }
 
 TEST_F(AboutBox, HelpPanelIsBuiltHiddenWithTheDocumentationPage) {
@@ -326,18 +328,23 @@ TEST_F(AboutBox, HomeLoadsTheDocumentationPageAndReloadsWithAlt) {
   showAbout({clicking(kLogo)});
   ASSERT_EQ(helpWidget(kWebView).url, kHomePage);
 
-  size_t mark = host.transcript().lines().size();
-  click(kHelpPanel, kHome);
   const std::string loadLine = std::string("web view in \"") + kHelpPanel + "\": load \"" + kDocumentationPage + "\"";
   const std::string reloadLine = std::string("web view in \"") + kHelpPanel + "\": reload \"" + kDocumentationPage + "\"";
-  EXPECT_EQ(linesSince(mark), std::vector<std::string>{loadLine});
-  EXPECT_TRUE(host.windows().documentHasFocus());
-
-  host.runtime().setModifiers(2);
-  mark = host.transcript().lines().size();
-  click(kHelpPanel, kHome);
-  EXPECT_EQ(linesSince(mark), (std::vector<std::string>{loadLine, reloadLine}));
-  EXPECT_EQ(helpWidget(kWebView).url, kDocumentationPage);
+  const std::pair<int32_t, std::vector<std::string>> cases[] = {
+      {0, {loadLine}},
+      {1 | 4, {loadLine}},  // Shift and Control are not Alt
+      {2, {loadLine, reloadLine}},
+      {1 | 2 | 4, {loadLine, reloadLine}},
+  };
+  for (const auto& [modifiers, lines] : cases) {
+    SCOPED_TRACE(modifiers);
+    host.runtime().setModifiers(modifiers);
+    const size_t mark = host.transcript().lines().size();
+    click(kHelpPanel, kHome);
+    EXPECT_EQ(linesSince(mark), lines);
+    EXPECT_EQ(helpWidget(kWebView).url, kDocumentationPage);
+    EXPECT_TRUE(host.windows().documentHasFocus());
+  }
 }
 
 TEST_F(AboutBox, BackAndForwardMoveOnlyThroughHistory) {

@@ -3,6 +3,8 @@
 // replace one another.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -113,6 +115,27 @@ TEST_F(UpdateCheck, DuringTheStartupPhaseNoticesAreQueuedButAnEmptyReplyAlertsAt
   expected.push_back(kNotSupported);
   EXPECT_EQ(gGlobals.queuedMessages, expected);
   EXPECT_EQ(alertTexts(), std::vector<std::string>{kEmptyReplyAlert});
+}
+
+TEST_F(UpdateCheck, TheReplyIsReadWithADecimalPointWhateverLocaleTheHostSet) {
+  startHostAfterStartupPhase();
+  // A host running with a decimal comma, made from the system's locale sources in a temporary folder.
+  typecove_test::TempFolder locales;
+  const std::string make = "localedef -i de_DE -f UTF-8 '" + locales.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no locale with a decimal comma can be made here";
+  ::setenv("LOCPATH", locales.path().c_str(), 1);
+  const bool commaLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  ::unsetenv("LOCPATH");
+  if (!commaLocale) GTEST_SKIP() << "the decimal-comma locale could not be set";
+
+  std::string label;
+  insideDialog([&] {
+    label = dialogWidget("#0").text;
+    click("Not Now");
+  });
+  manualCheck("25.2");
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(label, std::string(kAvailable) + "25.2");
 }
 
 TEST_F(UpdateCheck, ConnectionFailuresShowNothingAndKeepTheCheckDue) {
