@@ -25,6 +25,16 @@ class WindowScriptTest : public WindowsTest {
     return Strings(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
   }
 
+  // The panel, whose "Go" button opens the modal dialog "Question" with OK and Cancel.
+  void buildPanelWithQuestion() {
+    buildPanel();
+    probe.dialog = hdi::core::ModalDialog(
+        "Question", hdi::core::Size(200, 60),
+        hdi::core::ModalDialog::ButtonOptions(HDI_CORE_CALLBACK(Probe, &probe, onDefault),
+                                              HDI_CORE_CALLBACK(Probe, &probe, onCancel)));
+    probe.button.setClickCallback(HDI_CORE_CALLBACK(Probe, &probe, onShowDialog));
+  }
+
   aihost::ScriptRunner runner{host};
 };
 
@@ -45,12 +55,7 @@ TEST_F(WindowScriptTest, WindowPrintsEveryWidgetInOrder) {
 }
 
 TEST_F(WindowScriptTest, QueuedCommandsRunInsideTheDialogThatTheNextCommandOpens) {
-  buildPanel();
-  probe.dialog = hdi::core::ModalDialog(
-      "Question", hdi::core::Size(200, 60),
-      hdi::core::ModalDialog::ButtonOptions(HDI_CORE_CALLBACK(Probe, &probe, onDefault),
-                                            HDI_CORE_CALLBACK(Probe, &probe, onCancel)));
-  probe.button.setClickCallback(HDI_CORE_CALLBACK(Probe, &probe, onShowDialog));
+  buildPanelWithQuestion();
   const Strings lines = run(
       "type \"name field\" \"x\\\"y\"\n"
       "in-dialog \"Question\" window \"Question\"\n"
@@ -66,12 +71,7 @@ TEST_F(WindowScriptTest, QueuedCommandsRunInsideTheDialogThatTheNextCommandOpens
 }
 
 TEST_F(WindowScriptTest, AFailedQueuedCommandFailsTheLineThatOpenedTheDialog) {
-  buildPanel();
-  probe.dialog = hdi::core::ModalDialog(
-      "Question", hdi::core::Size(200, 60),
-      hdi::core::ModalDialog::ButtonOptions(HDI_CORE_CALLBACK(Probe, &probe, onDefault),
-                                            HDI_CORE_CALLBACK(Probe, &probe, onCancel)));
-  probe.button.setClickCallback(HDI_CORE_CALLBACK(Probe, &probe, onShowDialog));
+  buildPanelWithQuestion();
   const Strings lines = run(
       "in-dialog \"Question\" click Nowhere\n"
       "in-dialog \"Question\" click OK\n"
