@@ -15,7 +15,11 @@ typedef struct _AIArray* AIArrayRef;
 #define kAIEntrySuiteVersion 7
 
 typedef struct AIEntrySuite {
-  void (*reserved0_2[3])(void);
+  void (*reserved0)(void);
+  /* #1 Gives back one reference to entry, e.g. one that Array Get handed out; returns the references
+     left. NULL is ignored. */
+  int32_t (*Release)(AIEntryRef entry);
+  void (*reserved2)(void);
   /* #3 The value of a boolean entry; kAIBadTypeError for another type. Consumes entry. */
   AIErr (*ToBoolean)(AIEntryRef entry, AIBoolean* value);
   /* #4 A new boolean entry with one reference, the caller's. */

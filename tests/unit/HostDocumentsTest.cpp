@@ -576,6 +576,38 @@ TEST_F(HostDocumentsTest, TheStoredArrayItselfIsHandedOutAndCounted) {
   dictionary->Release(dict);
 }
 
+TEST_F(HostDocumentsTest, EntriesTakenFromAnArrayAreHeldUntilReleasedOrAppended) {
+  documents.newDocument();
+  documents.setDictionaryEntry(kRecordKey, EntryValue::makeArray({EntryValue::makeBoolean(true),
+                                                                  EntryValue::makeString("pw")}));
+  AIDictionaryRef dict = nullptr;
+  AIArrayRef record = recordArray(&dict);
+  AIEntryRef flag = array->Get(record, 0);
+  AIEntryRef password = array->Get(record, 1);
+  for (int32_t i = array->Size(record) - 1; i >= 0; --i) array->DeleteEntry(record, i);
+  array->Release(record);
+  dictionary->Release(dict);
+  documents.checkHeldReferences();
+  EXPECT_EQ(host.problems(), Lines{"2 entry references still held by the plug-in after the message ended"});
+
+  // Held entries outlive their removal from the array and go back unchanged.
+  record = recordArray(&dict);
+  EXPECT_EQ(array->AppendEntry(record, password), kSPNoError);
+  EXPECT_EQ(entry->Release(flag), 0);
+  EXPECT_EQ(documents.dictionaryEntry(kRecordKey), EntryValue::makeArray({EntryValue::makeString("pw")}));
+  AIEntryRef again = array->Get(record, 0);
+  AIEntryRef twice = array->Get(record, 0);
+  EXPECT_EQ(entry->Release(again), 1);
+  EXPECT_EQ(entry->Release(twice), 0);
+  EXPECT_EQ(entry->Release(twice), 0);
+  EXPECT_EQ(entry->Release(nullptr), 0);
+  array->Release(record);
+  dictionary->Release(dict);
+  documents.checkHeldReferences();
+  EXPECT_EQ(host.problems(), (Lines{"2 entry references still held by the plug-in after the message ended",
+                                    "AI Entry Suite Release: entry reference used after it was released"}));
+}
+
 TEST_F(HostDocumentsTest, MisusedReferencesAreRecordedNotFollowed) {
   documents.newDocument();
   AIArrayRef created = nullptr;
@@ -799,6 +831,7 @@ TEST_F(HostDocumentsTest, EveryFunctionTheArchiveCallsIsServedAtItsPosition) {
       {"Array DeleteEntry", array, offsetof(AIArraySuite, DeleteEntry), 6},
       {"Array Get", array, offsetof(AIArraySuite, Get), 20},
       {"Array AppendEntry", array, offsetof(AIArraySuite, AppendEntry), 38},
+      {"Entry Release", entry, offsetof(AIEntrySuite, Release), 1},
       {"Entry ToBoolean", entry, offsetof(AIEntrySuite, ToBoolean), 3},
       {"Entry FromBoolean", entry, offsetof(AIEntrySuite, FromBoolean), 4},
       {"Entry ToString", entry, offsetof(AIEntrySuite, ToString), 13},

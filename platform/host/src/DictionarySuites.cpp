@@ -152,6 +152,12 @@ std::shared_ptr<EntryObject> takeEntry(State& state, AIEntryRef entry, const cha
   return object;
 }
 
+int32_t releaseEntry(AIEntryRef entry) {
+  State* state = documentsFor(kAIEntrySuite);
+  if (!state || !entry) return 0;
+  return std::max(0, state->objects.release(entry, ObjectKind::Entry, "AI Entry Suite Release"));
+}
+
 AIEntryRef newEntry(const char* suiteName, const EntryValue& value) {
   State* state = documentsFor(suiteName);
   return state ? handleOf<AIEntryRef>(*state, makeEntryObject(value), ObjectKind::Entry) : nullptr;
@@ -262,6 +268,7 @@ const AIArraySuite* arraySuiteTable() {
 const AIEntrySuite* entrySuiteTable() {
   static const AIEntrySuite suite = [] {
     AIEntrySuite table{};
+    table.Release = &releaseEntry;
     table.ToBoolean = &toBoolean;
     table.FromBoolean = &fromBoolean;
     table.ToString = &toString;
