@@ -55,8 +55,9 @@ class ProgressDisplay {
 
 std::string userFolder() { return hdi::core::Illustrator::instance()->folderPath(hdi::core::UserWritableFolder); }
 
+// A link there goes to the trash itself: nothing of the build may reach through it.
 void moveToTrashIfPresent(const std::string& path) {
-  if (hdi::core::pathExists(path)) hdi::core::deletePath(path);
+  if (hdi::core::pathOrLinkExists(path)) hdi::core::deletePath(path);
 }
 
 // What the walk over the document's text gathered.

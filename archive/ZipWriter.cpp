@@ -19,9 +19,10 @@ namespace {
 const uint8_t kEmptyZip[22] = {0x50, 0x4b, 0x05, 0x06};
 
 // Creates (or truncates) the file at path as an empty zip, so that an uncreatable path is known before
-// any file is read and a failure before the first entry still leaves a valid, empty zip.
+// any file is read and a failure before the first entry still leaves a valid, empty zip. A link at
+// path is refused, never written through.
 bool createEmptyZip(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return false;
   bool written = ::write(fd, kEmptyZip, sizeof kEmptyZip) == static_cast<ssize_t>(sizeof kEmptyZip);
   return ::close(fd) == 0 && written;

@@ -271,6 +271,69 @@ TEST_F(ArchiveBuild, WorkspaceThatCannotBeMadeIsReported) {
   EXPECT_TRUE(documents().progressShown()[0].values.empty());
 }
 
+// ---- links at the workspace's and the zip's paths ----
+
+struct LinkCase {
+  const char* name;
+  const char* linkName;  // in the host's user folder
+  // What the link points to, made in an outside folder; returns the target's path.
+  std::string (*makeTarget)(const std::string& outside);
+};
+
+void PrintTo(const LinkCase& test, std::ostream* out) { *out << test.name; }
+
+std::string missingTarget(const std::string& outside) { return outside + "/missing"; }
+std::string folderTarget(const std::string& outside) {
+  fs::create_directories(outside + "/folder");
+  return outside + "/folder";
+}
+std::string fileTarget(const std::string& outside) {
+  writeBytes(outside + "/file", "someone's file");
+  return outside + "/file";
+}
+
+// Every path under folder, a file's with its contents, sorted.
+std::vector<std::string> treeOf(const std::string& folder) {
+  std::vector<std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string line = fs::relative(entry.path(), folder).string();
+    if (entry.is_regular_file()) line += ": " + readBytes(entry.path().string());
+    tree.push_back(line);
+  }
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
+
+class LinkInTheWay : public ArchiveBuild, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkInTheWay, GoesToTheTrashItselfAndNothingIsWrittenThroughIt) {
+  startHost();
+  TempFolder outside;
+  const std::string target = GetParam().makeTarget(outside.path());
+  const std::string link = userFolder() + GetParam().linkName;
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  const std::vector<std::string> before = treeOf(outside.path());
+  newDocument({{{"DejaVu Sans", "a"}}});
+  updateArchive();
+
+  EXPECT_EQ(recordEntries().size(), 5u);
+  EXPECT_EQ(namesOf(embeddedZip()), std::vector<std::string>{"DejaVuSans.ttf"});
+  EXPECT_TRUE(alertTexts().empty());
+  EXPECT_EQ(treeOf(outside.path()), before);
+  EXPECT_FALSE(workspaceLeft());
+  const std::string trashed = trashFolder() + GetParam().linkName;
+  ASSERT_TRUE(fs::is_symlink(trashed));
+  EXPECT_EQ(fs::read_symlink(trashed), target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkInTheWay,
+                         ::testing::Values(LinkCase{"DanglingWorkspace", "m31c_tmp", &missingTarget},
+                                           LinkCase{"WorkspaceToAnOutsideFolder", "m31c_tmp", &folderTarget},
+                                           LinkCase{"DanglingZip", "m31c_tmp.zip", &missingTarget},
+                                           LinkCase{"ZipToAnOutsideFile", "m31c_tmp.zip", &fileTarget},
+                                           LinkCase{"ZipToAnOutsideFolder", "m31c_tmp.zip", &folderTarget}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
 // ---- the zip changed under the build between writing and reading it back ----
 
 // The host's User suite, with the progress display's end turned into a moment to spoil the zip.

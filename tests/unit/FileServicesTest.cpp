@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -66,6 +67,20 @@ TEST_F(FileServices, PathExistsIgnoresTrailingSeparators) {
   EXPECT_FALSE(pathExists(""));
 }
 
+TEST_F(FileServices, LinksCountThemselvesOnlyWhereAskedFor) {
+  writeBytes(work.file("file"), "x");
+  ASSERT_EQ(::symlink(work.file("file").c_str(), work.file("to file").c_str()), 0);
+  ASSERT_EQ(::symlink(work.file("missing").c_str(), work.file("dangling").c_str()), 0);
+  EXPECT_TRUE(pathExists(work.file("to file")));
+  EXPECT_FALSE(pathExists(work.file("dangling")));
+  EXPECT_TRUE(pathOrLinkExists(work.file("to file")));
+  EXPECT_TRUE(pathOrLinkExists(work.file("dangling")));
+  EXPECT_TRUE(pathOrLinkExists(work.file("dangling") + "/"));
+  EXPECT_TRUE(pathOrLinkExists(work.path() + "/"));
+  EXPECT_FALSE(pathOrLinkExists(work.file("missing")));
+  EXPECT_FALSE(pathOrLinkExists(""));
+}
+
 TEST_F(FileServices, CreateFolderMakesOneFolderUnderTheUmask) {
   const std::string folder = work.file("Typecove 23");
   withUmask(022, [&] { EXPECT_TRUE(createFolder(folder, 0777)); });
@@ -118,6 +133,22 @@ TEST_F(FileServices, DeletePathMovesAFolderWithItsContentsUnderAFreeName) {
   EXPECT_EQ(readBytes(trashFile("m31c_tmp/sub/font.otf")), "font 0");
   EXPECT_EQ(readBytes(trashFile("m31c_tmp.2/sub/font.otf")), "font 1");
   EXPECT_NE(trashInfo("m31c_tmp.2").find("\nPath=" + folder + "\n"), std::string::npos);
+}
+
+TEST_F(FileServices, DeletePathMovesALinkNotWhatItPointsTo) {
+  createFolder(work.file("outside"), 0777);
+  writeBytes(work.file("outside/font.otf"), "kept");
+  ASSERT_EQ(::symlink(work.file("outside").c_str(), work.file("m31c_tmp").c_str()), 0);
+  ASSERT_EQ(::symlink(work.file("missing").c_str(), work.file("m31c_tmp.zip").c_str()), 0);
+  EXPECT_TRUE(deletePath(work.file("m31c_tmp") + "/"));
+  EXPECT_TRUE(deletePath(work.file("m31c_tmp.zip")));
+
+  EXPECT_FALSE(pathOrLinkExists(work.file("m31c_tmp")));
+  EXPECT_FALSE(pathOrLinkExists(work.file("m31c_tmp.zip")));
+  EXPECT_EQ(std::filesystem::read_symlink(trashFile("m31c_tmp")), work.file("outside"));
+  EXPECT_EQ(std::filesystem::read_symlink(trashFile("m31c_tmp.zip")), work.file("missing"));
+  EXPECT_EQ(readBytes(work.file("outside/font.otf")), "kept");
+  EXPECT_FALSE(pathOrLinkExists(work.file("missing")));
 }
 
 TEST_F(FileServices, DeletePathRecordsTheAbsolutePathPercentEncoded) {

@@ -1,6 +1,7 @@
 // The zip writer: entries in order under their base names, deflated; what stays on disk after a failure.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdlib>
@@ -140,6 +141,22 @@ TEST_F(ZipWriter, AZipThatCannotBeCreatedFailsBeforeAnyFileIsRead) {
   std::string font = file("One.ttf", "1");
   EXPECT_EQ(tcove::kZipCannotCreate, zip(folder_.file("no/such/folder/fonts.zip"), {font}));
   EXPECT_EQ(tcove::kZipCannotCreate, zip(folder_.path(), {font}));
+}
+
+TEST_F(ZipWriter, ALinkAtTheZipPathIsRefusedNotWrittenThrough) {
+  std::string font = file("One.ttf", "1");
+  std::string kept = file("kept.zip", "someone's file");
+  ASSERT_EQ(0, ::symlink(kept.c_str(), folder_.file("to-kept.zip").c_str()));
+  ASSERT_EQ(0, ::symlink(folder_.file("missing.zip").c_str(), folder_.file("dangling.zip").c_str()));
+  for (int files = 0; files <= 1; ++files) {
+    const std::vector<std::string> paths(files, font);
+    EXPECT_EQ(tcove::kZipCannotCreate, zip(folder_.file("to-kept.zip"), paths));
+    EXPECT_EQ(tcove::kZipCannotCreate, zip(folder_.file("dangling.zip"), paths));
+  }
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's file");
+  struct stat info;
+  EXPECT_NE(0, ::lstat(folder_.file("missing.zip").c_str(), &info));
 }
 
 TEST_F(ZipWriter, KeepsNonAsciiNamesAsUtf8) {

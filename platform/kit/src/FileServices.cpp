@@ -130,6 +130,12 @@ bool pathExists(const std::string& path) {
   return ::stat(withoutTrailingSeparators(path).c_str(), &info) == 0;
 }
 
+bool pathOrLinkExists(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat info;
+  return ::lstat(withoutTrailingSeparators(path).c_str(), &info) == 0;
+}
+
 bool createFolder(const std::string& path, int mode) {
   return !path.empty() && ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0;
 }
@@ -162,7 +168,7 @@ bool deletePath(const std::string& path) {
   const std::string trashed = filesFolder + "/" + name;
   if (::rename(target.c_str(), trashed.c_str()) == 0) return true;
   if (errno == EXDEV && copyThenRemove(target, trashed)) return true;
-  if (!pathExists(trashed)) ::unlink((infoFolder + "/" + name + ".trashinfo").c_str());
+  if (!pathOrLinkExists(trashed)) ::unlink((infoFolder + "/" + name + ".trashinfo").c_str());
   return false;
 }
 

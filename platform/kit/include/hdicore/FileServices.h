@@ -11,8 +11,13 @@ namespace core {
 // folder (mode 0770 under the umask) and reports nothing. "" when no host data folder is known.
 std::string appDataFolder(const std::string& name, bool create);
 
-// True when a file or folder exists at path; separators at its end are ignored.
+// True when a file or folder exists at path; separators at its end are ignored. A link counts by
+// its target: one whose target is missing is no file.
 bool pathExists(const std::string& path);
+
+// True when a file, folder or link exists at path, the link itself counted whatever it points to;
+// separators at its end are ignored, so a link there is not followed.
+bool pathOrLinkExists(const std::string& path);
 
 // Makes that one folder with mode under the process umask; true only when it was created.
 bool createFolder(const std::string& path, int mode);
@@ -22,8 +27,9 @@ bool createFolder(const std::string& path, int mode);
 bool copyFile(const std::string& from, const std::string& to);
 
 // Moves the file or folder, with its contents, to the trash of the host's data folder
-// (Trash/files plus a Trash/info/*.trashinfo record); copies and removes it when the trash is on
-// another file system. False when nothing was trashed.
+// (Trash/files plus a Trash/info/*.trashinfo record); a link is moved itself, its target left
+// alone. Copies and removes it when the trash is on another file system. False when nothing was
+// trashed.
 bool deletePath(const std::string& path);
 
 }  // namespace core
