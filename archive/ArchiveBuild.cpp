@@ -141,13 +141,17 @@ ai::UnicodeString fontList(std::vector<ai::UnicodeString> names, const std::vect
 
 }  // namespace
 
-AIErr Plugin::buildArchive(AIArrayRef record) {
+AIErr Plugin::buildArchive(AIArrayRef record, bool& completed) {
+  completed = false;
   if (!hostSuitesAvailable()) return kSPNoError;
   archivedIndicator.setTooltip(kNoFontsTooltip);
 
   const hdi::core::ArtVector frames =
       hdi::core::Illustrator::instance()->currentDocument()->artOfTypes(hdi::core::ArtTypeTextFrame);
-  if (frames.empty()) return kSPNoError;
+  if (frames.empty()) {
+    completed = true;
+    return kSPNoError;
+  }
   ProgressDisplay progress(kProgressText);
 
   Collected collected;
@@ -210,6 +214,7 @@ AIErr Plugin::buildArchive(AIArrayRef record) {
 
   moveToTrashIfPresent(workspace);
   moveToTrashIfPresent(zipPath);
+  completed = result == kSPNoError;
   return result;
 }
 

@@ -1,5 +1,8 @@
 #include "ArchiveRecord.h"
 
+#include <string>
+#include <vector>
+
 #include "Globals.h"
 #include "HostSuitePointers.h"
 #include "PasswordLimit.h"
@@ -15,6 +18,42 @@ namespace {
 const int32_t kArchiveEntryCount = kZipEntry + 1;
 // The zip and the font list stand in the record.
 const int32_t kBuiltEntryCount = kFontListEntry + 1;
+
+// The entries of an archive as they stood before a rewrite, held by reference so that a rewrite that
+// does not complete can put them back unchanged. Whatever is not put back is released.
+class KeptEntries {
+ public:
+  KeptEntries() = default;
+  ~KeptEntries() {
+    for (AIEntryRef entry : entries_) gEntrySuite->Release(entry);
+  }
+  KeptEntries(const KeptEntries&) = delete;
+  KeptEntries& operator=(const KeptEntries&) = delete;
+
+  void take(AIArrayRef array, int32_t count) {
+    for (int32_t index = 0; index < count; ++index) entries_.push_back(gArraySuite->Get(array, index));
+  }
+  bool empty() const { return entries_.empty(); }
+
+  // Empties the array and appends the kept entries again; the appends take over the references.
+  void putBack(AIArrayRef array) {
+    for (int32_t index = gArraySuite->Size(array) - 1; index >= 0; --index) gArraySuite->DeleteEntry(array, index);
+    for (AIEntryRef entry : entries_) gArraySuite->AppendEntry(array, entry);
+    entries_.clear();
+  }
+
+ private:
+  std::vector<AIEntryRef> entries_;
+};
+
+// The record's font list, when it has a non-empty one, becomes the indicator's tooltip.
+void showFontList(hdi::core::Label& indicator, AIArrayRef record) {
+  std::string fontList;
+  if (gArraySuite->Size(record) > kFontListEntry && readUnicodeText(record, kFontListEntry, fontList) &&
+      !fontList.empty()) {
+    indicator.setTooltip(fontList);
+  }
+}
 
 }  // namespace
 
@@ -38,12 +77,7 @@ void Plugin::loadArchiveSettings() {
     std::string password;
     if (!gGlobals.freeMode && readText(record.array.get(), kPasswordEntry, password)) gGlobals.password = password;
   }
-  if (count > kFontListEntry) {
-    std::string fontList;
-    if (readUnicodeText(record.array.get(), kFontListEntry, fontList) && !fontList.empty()) {
-      archivedIndicator.setTooltip(fontList);
-    }
-  }
+  showFontList(archivedIndicator, record.array.get());
   if (count > kComputerEntry) {
     std::string computer;
     if (readText(record.array.get(), kComputerEntry, computer)) {
@@ -56,8 +90,12 @@ void Plugin::updateArchive() {
   if (!hostSuitesAvailable() || gGlobals.freeMode) return;
   {
     RecordLookup record;
+    // An archive the rewrite replaces stays whole until the new one is: a failed build puts it back.
+    KeptEntries kept;
     if (record.found()) {
-      for (int32_t index = record.count() - 1; index >= 0; --index) gArraySuite->DeleteEntry(record.array.get(), index);
+      const int32_t count = record.count();
+      if (count >= kArchiveEntryCount) kept.take(record.array.get(), count);
+      for (int32_t index = count - 1; index >= 0; --index) gArraySuite->DeleteEntry(record.array.get(), index);
     } else if (record.dictionary.get()) {
       // No key, or a value of another type under it: a new array takes its place.
       gArraySuite->CreateArray(record.array.out());
@@ -67,14 +105,28 @@ void Plugin::updateArchive() {
     }
 
     if (AIArrayRef array = record.array.get()) {
-      gArraySuite->AppendEntry(array, gEntrySuite->FromBoolean(gGlobals.requirePassword ? 1 : 0));
-      const std::string password = gGlobals.requirePassword ? passwordForRecord(passwordField.text()) : std::string();
-      if (gArraySuite->AppendEntry(array, gEntrySuite->FromString(password.c_str())) == kSPNoError &&
-          buildArchive(array) == kSPNoError && gArraySuite->Size(array) == kBuiltEntryCount) {
-        const std::string computer = hdi::core::Illustrator::instance()->machineIdentifier();
-        gArraySuite->AppendEntry(array, gEntrySuite->FromString(computer.c_str()));
-        archiveFromThisComputer = true;
+      const std::string tooltip = archivedIndicator.tooltip();
+      const auto putBack = [&]() {
+        if (kept.empty()) return;
+        kept.putBack(array);
+        archivedIndicator.setTooltip(tooltip);
+        showFontList(archivedIndicator, array);
+      };
+      bool completed = false;
+      try {
+        gArraySuite->AppendEntry(array, gEntrySuite->FromBoolean(gGlobals.requirePassword ? 1 : 0));
+        const std::string password = gGlobals.requirePassword ? passwordForRecord(passwordField.text()) : std::string();
+        if (gArraySuite->AppendEntry(array, gEntrySuite->FromString(password.c_str())) == kSPNoError &&
+            buildArchive(array, completed) == kSPNoError && gArraySuite->Size(array) == kBuiltEntryCount) {
+          const std::string computer = hdi::core::Illustrator::instance()->machineIdentifier();
+          gArraySuite->AppendEntry(array, gEntrySuite->FromString(computer.c_str()));
+          archiveFromThisComputer = true;
+        }
+      } catch (...) {
+        putBack();
+        throw;
       }
+      if (!completed) putBack();
     }
   }
   hdi::core::Illustrator::instance()->currentDocument()->setDocumentFlag(true);

@@ -35,8 +35,9 @@ class Plugin {
   // The current document's archive record.
   void loadArchiveSettings();
   void updateArchive();
-  // Appends the zip and the font list to the record; the last host result, 0 on success.
-  AIErr buildArchive(AIArrayRef record);
+  // Appends the zip and the font list to the record; the last host result, 0 on success. completed
+  // tells whether the build ran to its end: a document without text, or both entries appended.
+  AIErr buildArchive(AIArrayRef record, bool& completed);
 
   void onPromptCancel();
   void onDeleteArchive();

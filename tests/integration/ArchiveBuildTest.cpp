@@ -29,6 +29,12 @@ const std::vector<std::vector<TextRunSpec>> kSampleFrames = {
     {{"DejaVu Sans Mono", "with "}, {"DejaVu Sans", "the document"}},
 };
 
+// Makes the host's trash unusable: nothing can be moved to it any more.
+void blockTrash(aihost::Host& host) {
+  fs::remove_all(host.dataFolder() + "/Trash");
+  writeBytes(host.dataFolder() + "/Trash", "not a folder");
+}
+
 class ArchiveBuild : public ArchiveTest {
  protected:
   // A small file standing in for a font file, with contents of its own.
@@ -41,11 +47,7 @@ class ArchiveBuild : public ArchiveTest {
 
   bool workspaceLeft() { return fs::exists(userFolder() + "m31c_tmp") || fs::exists(userFolder() + "m31c_tmp.zip"); }
 
-  // Makes the host's trash unusable: nothing can be moved to it any more.
-  void blockTrash() {
-    fs::remove_all(host().dataFolder() + "/Trash");
-    writeBytes(host().dataFolder() + "/Trash", "not a folder");
-  }
+  void blockTrash() { typecove_test::blockTrash(host()); }
 };
 
 TEST_F(ArchiveBuild, SavedDocumentCarriesTheFontsAndExtractsToTheSameZip) {
@@ -491,6 +493,153 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailingHost,
                          ::testing::Values(FailureCase{"TextEngine", &HostFailure::breakTextEngine, 2},
                                            FailureCase{"UnicodeStrings", &HostFailure::breakStringComparison, 3}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- a rebuild that does not complete keeps the archive the document had ----
+
+// The host's Array suite, refusing once the append that would add the entry at refusedIndex. The
+// refused entry is taken all the same, as the host's own append does on a failure.
+struct AppendRefuser {
+  static const AIArraySuite* real;
+  static const AIEntrySuite* entries;
+  static AIArraySuite watched;
+  static int32_t refusedIndex;  // -1: none
+
+  static AIErr appendEntry(AIArrayRef array, AIEntryRef entry) {
+    if (refusedIndex >= 0 && real->Size(array) == refusedIndex) {
+      refusedIndex = -1;
+      entries->Release(entry);
+      return kSPOutOfMemoryError;
+    }
+    return real->AppendEntry(array, entry);
+  }
+  static void install(aihost::Host& host) {
+    real = HostFailure::realTable<AIArraySuite>(host, kAIArraySuite, kAIArraySuiteVersion);
+    entries = HostFailure::realTable<AIEntrySuite>(host, kAIEntrySuite, kAIEntrySuiteVersion);
+    watched = *real;
+    watched.AppendEntry = &appendEntry;
+    refusedIndex = -1;
+    host.suites().add(kAIArraySuite, kAIArraySuiteVersion, &watched);
+  }
+};
+const AIArraySuite* AppendRefuser::real = nullptr;
+const AIEntrySuite* AppendRefuser::entries = nullptr;
+AIArraySuite AppendRefuser::watched = {};
+int32_t AppendRefuser::refusedIndex = -1;
+
+struct RebuildFault {
+  const char* name;
+  // Before the host starts: suites replaced for the plug-in; may be null.
+  void (*prepare)(aihost::Host& host);
+  // Once the document stands: the fault set off for the next rebuild; may be null.
+  void (*arm)(aihost::Host& host);
+  std::vector<std::string> alerts;
+  // What a rebuild of a document that had no archive leaves in the record.
+  size_t entriesWithoutArchive;
+};
+
+void PrintTo(const RebuildFault& test, std::ostream* out) { *out << test.name; }
+
+void prepareSpoiler(aihost::Host& host) { ZipSpoiler::install(host, nullptr); }
+void refuseAppendAt(int32_t index) { AppendRefuser::refusedIndex = index; }
+
+const RebuildFault kRebuildFaults[] = {
+    {"WorkspaceBlocked", nullptr,
+     [](aihost::Host& host) {
+       blockTrash(host);
+       fs::create_directories(host.runtime().userFolder() + "m31c_tmp");
+     },
+     {"Please report bug 868: Cannot create workspace to gather font files"}, 2},
+    {"ZipWriterFails", nullptr,
+     [](aihost::Host& host) {
+       blockTrash(host);
+       fs::create_directories(host.runtime().userFolder() + "m31c_tmp.zip/taken");
+     },
+     {"Typecove could not create the font zip archive"}, 2},
+    {"ZipNotReadBack", &prepareSpoiler,
+     [](aihost::Host& host) {
+       const std::string zipPath = host.runtime().userFolder() + "m31c_tmp.zip";
+       ZipSpoiler::spoil = [zipPath]() {
+         fs::remove(zipPath);
+         fs::create_directories(zipPath);
+       };
+     },
+     {"Typecove could not embed the font archive"}, 2},
+    {"PasswordNotAppended", &AppendRefuser::install, [](aihost::Host&) { refuseAppendAt(1); }, {}, 1},
+    {"ZipNotAppended", &AppendRefuser::install, [](aihost::Host&) { refuseAppendAt(2); },
+     {"Typecove could not embed the font archive"}, 2},
+    {"FontListNotAppended", &AppendRefuser::install, [](aihost::Host&) { refuseAppendAt(3); }, {}, 3},
+    {"TextEngineThrows", &HostFailure::breakTextEngine, nullptr, {}, 2},
+    {"UnicodeStringsThrow", &HostFailure::breakStringComparison, nullptr, {}, 3},
+};
+
+class FailedRebuild : public ArchiveBuild, public ::testing::WithParamInterface<RebuildFault> {
+ protected:
+  void TearDown() override {
+    ArchiveBuild::TearDown();
+    ZipSpoiler::spoil = nullptr;
+    AppendRefuser::refusedIndex = -1;
+  }
+
+  // A saved document of the sample text whose record is given, loaded as a document switch loads it;
+  // then the fault is armed and automatic archiving switched on. Returns the document's path.
+  std::string documentWithRecord(const std::vector<EntryValue>& stored) {
+    startHost(GetParam().prepare);
+    const std::string path = savedDocument("Poster.ai", kSampleFrames);
+    documents().setDictionaryEntry(kRecordKey, recordOf(stored));
+    documents().saveDocument();
+    gPlugin->loadArchiveSettings();
+    gGlobals.requirePassword = false;
+    gPlugin->passwordField.setText("");
+    if (GetParam().arm) GetParam().arm(host());
+    gGlobals.automaticMode = true;
+    return path;
+  }
+};
+
+TEST_P(FailedRebuild, KeepsTheArchiveTheDocumentHadAndTheSaveWritesIt) {
+  const std::vector<EntryValue> archive = {
+      EntryValue::makeBoolean(true), EntryValue::makeString("old secret"),
+      EntryValue::makeBinary(zipOf({{"Old.ttf", "old font"}})), EntryValue::makeUnicodeString("Contains fonts:\nOld Face"),
+      EntryValue::makeString("another computer")};
+  const std::string path = documentWithRecord(archive);
+  ASSERT_EQ(gPlugin->archivedIndicator.tooltip(), "Contains fonts:\nOld Face");
+  ASSERT_FALSE(gPlugin->archiveFromThisComputer);
+  documents().saveDocument();
+
+  EXPECT_EQ(recordEntries(), archive);
+  EXPECT_EQ(alertTexts(), GetParam().alerts);
+  EXPECT_FALSE(gPlugin->archiveFromThisComputer);
+  EXPECT_EQ(gPlugin->archivedIndicator.tooltip(), "Contains fonts:\nOld Face");
+  host().menus().update();
+  aihost::MenuItemView extract;
+  ASSERT_TRUE(host().menus().findItem(kExtractItem, extract));
+  EXPECT_TRUE(extract.enabled);
+
+  EXPECT_FALSE(documents().modified());
+  documents().closeDocument();
+  documents().openDocument(path);
+  EXPECT_EQ(recordEntries(), archive);
+}
+
+TEST_P(FailedRebuild, LeavesADocumentWithoutArchiveAsTheRewriteLeftIt) {
+  documentWithRecord({EntryValue::makeBoolean(true), EntryValue::makeString("old secret")});
+  documents().saveDocument();
+
+  const auto entries = recordEntries();
+  EXPECT_EQ(entries.size(), GetParam().entriesWithoutArchive);
+  // The settings written by this rewrite, not the old ones.
+  const std::vector<EntryValue> settings = {EntryValue::makeBoolean(false), EntryValue::makeString("")};
+  const size_t written = std::min(entries.size(), settings.size());
+  EXPECT_EQ(std::vector<EntryValue>(entries.begin(), entries.begin() + written),
+            std::vector<EntryValue>(settings.begin(), settings.begin() + written));
+  EXPECT_EQ(alertTexts(), GetParam().alerts);
+  EXPECT_FALSE(gPlugin->archiveFromThisComputer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedRebuild, ::testing::ValuesIn(kRebuildFaults),
+                         [](const ::testing::TestParamInfo<RebuildFault>& info) {
                            return std::string(info.param.name);
                          });
 
