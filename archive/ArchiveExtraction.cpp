@@ -2,11 +2,15 @@
 // command, and the deletion of the record.
 #include "ArchiveExtraction.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "AIUnicodeString.hpp"
 #include "ArchiveRecord.h"
@@ -15,6 +19,7 @@
 #include "PasswordLimit.h"
 #include "Plugin.h"
 #include "RecordAccess.h"
+#include "ZipReadable.h"
 #include "hdicore/Alert.h"
 #include "hdicore/Illustrator.h"
 
@@ -32,6 +37,9 @@ const char kOutputSuffix[] = "_fonts.zip";
 const char kDeleteQuestion[] = "Remove all copies of the font files used in this document?";
 const char kPromptTitle[] = "Enter a password";
 const char kPromptQuestion[] = "Please enter the password";
+// A plain create's mode, under the umask.
+const mode_t kCreateMode = 0666;
+const int kMaxTemporaryNameTries = 100;
 
 // The extracted zip beside the current document: its full path and its file name.
 struct OutputFile {
@@ -53,11 +61,40 @@ OutputFile outputFile() {
   return OutputFile{fullPath.as_UTF8(), name.as_UTF8()};
 }
 
-bool writeFile(const std::string& path, const std::vector<char>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+// Creates a new file beside path under a name no other file has, with the mode a plain create gives.
+// Returns its descriptor, or -1.
+int createTemporaryBeside(const std::string& path, std::string& temporary) {
+  static const char kNameCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<size_t> pick(0, sizeof kNameCharacters - 2);
+  for (int attempt = 0; attempt < kMaxTemporaryNameTries; ++attempt) {
+    temporary = path + ".";
+    for (int i = 0; i < 6; ++i) temporary += kNameCharacters[pick(random)];
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kCreateMode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Writes bytes to a new file beside path and renames it over path once it is whole on disk, so an
+// older file stays as it was and nothing partial is left when any step fails.
+bool replaceFile(const std::string& path, const std::vector<char>& bytes) {
+  std::string temporary;
+  const int fd = createTemporaryBeside(path, temporary);
+  if (fd < 0) return false;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = ok && std::fflush(file) == 0 && ::fsync(fd) == 0;
+  ok = std::fclose(file) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
 }
 
 }  // namespace
@@ -85,12 +122,11 @@ void extractArchive() {
 
   const OutputFile output = outputFile();
   std::vector<char> zip;
-  if (count <= kZipEntry || !readBinary(record.array.get(), kZipEntry, zip)) {
+  if (count <= kZipEntry || !readBinary(record.array.get(), kZipEntry, zip) || !isReadableZip(zip)) {
     hdi::core::alert(kNoDataAlert);
     return;
   }
-  ::unlink(output.path.c_str());
-  if (!writeFile(output.path, zip)) {
+  if (!replaceFile(output.path, zip)) {
     hdi::core::alert(kWriteFailedAlert);
     return;
   }

@@ -1,5 +1,12 @@
 // Extracting the stored zip beside the document, through the Type-menu command and its password
 // prompt, and deleting the record from the panel.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,9 +21,16 @@ namespace {
 namespace fs = std::filesystem;
 using aihost::EntryValue;
 
-const char kZipBytes[] = "PK\x05\x06 stored zip bytes";
+const std::string kZipBytes = zipOf({{"DejaVuSans.ttf", "stored font bytes"}});
+const char kWriteFailedAlert[] =
+    "Typecove was unable to write the file to extract the fonts.\n\nFonts were not extracted.";
 const char kWrongPasswordAlert[] = "The password is incorrect.";
 const char kDeleteQuestion[] = "Remove all copies of the font files used in this document?";
+
+// A record of three entries whose zip holds bytes.
+EntryValue recordWithZip(const std::string& bytes) {
+  return recordOf({EntryValue::makeBoolean(false), EntryValue::makeString(""), EntryValue::makeBinary(bytes)});
+}
 
 std::vector<EntryValue> record(bool requirePassword, const std::string& password) {
   return {EntryValue::makeBoolean(requirePassword), EntryValue::makeString(password), EntryValue::makeBinary(kZipBytes),
@@ -36,6 +50,14 @@ class ArchiveExtraction : public ArchiveTest {
   std::string output() { return docs_.file("Poster_fonts.zip"); }
   std::string savedAlert() { return std::string(kSavedAlertHead) + "Poster_fonts.zip"; }
   bool extracted() { return fs::exists(output()) && readBytes(output()) == kZipBytes; }
+
+  // The names in the documents' folder, sorted: a temporary file left behind shows here.
+  std::vector<std::string> folderNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(docs_.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 };
 
 TEST_F(ArchiveExtraction, RecordWithoutPasswordIsExtractedWithoutAskingAndReplacesAnOlderFile) {
@@ -156,16 +178,69 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TextInsteadOfZip",
                     recordOf({EntryValue::makeBoolean(false), EntryValue::makeString(""),
                               EntryValue::makeString("not binary")}),
-                    "", kNoDataAlert}),
+                    "", kNoDataAlert},
+        // Binary, but no zip that could be opened.
+        RefusedCase{"NoZipBytes", recordWithZip(""), "", kNoDataAlert},
+        RefusedCase{"NotAZip", recordWithZip("these bytes are no zip at all"), "", kNoDataAlert},
+        RefusedCase{"ZipCutInHalf", recordWithZip(kZipBytes.substr(0, kZipBytes.size() / 2)), "", kNoDataAlert},
+        RefusedCase{"ZipWithoutItsLastByte", recordWithZip(kZipBytes.substr(0, kZipBytes.size() - 1)), "",
+                    kNoDataAlert}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ArchiveExtraction, OutputThatCannotBeWrittenIsReported) {
   documentWithRecord(recordOf(record(false, "")));
   fs::create_directories(output() + "/in the way");
   tcove::extractArchive();
-  EXPECT_EQ(alertTexts(),
-            std::vector<std::string>{
-                "Typecove was unable to write the file to extract the fonts.\n\nFonts were not extracted."});
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kWriteFailedAlert});
+  EXPECT_TRUE(fs::exists(output() + "/in the way"));
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
+}
+
+TEST_F(ArchiveExtraction, EmptyZipIsExtracted) {
+  documentWithRecord(recordWithZip(kEmptyZip));
+  tcove::extractArchive();
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
+  EXPECT_EQ(readBytes(output()), kEmptyZip);
+}
+
+TEST_F(ArchiveExtraction, ReplacedFileHasTheModeOfAPlainCreateAndNothingIsLeftBeside) {
+  documentWithRecord(recordOf(record(false, "")));
+  writeBytes(output(), "an older extraction");
+  ASSERT_EQ(::chmod(output().c_str(), 0600), 0);
+  const mode_t previous = ::umask(022);
+  tcove::extractArchive();
+  ::umask(previous);
+
+  EXPECT_TRUE(extracted());
+  struct stat info;
+  ASSERT_EQ(::stat(output().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
+}
+
+// A write that stops part way, as on a full disk: the file size limit of a child process cuts it.
+TEST_F(ArchiveExtraction, WriteThatFailsKeepsTheOlderFileWhole) {
+  documentWithRecord(recordOf(record(false, "")));
+  writeBytes(output(), "an older extraction");
+  const rlim_t limit = 16;
+  ASSERT_GT(kZipBytes.size(), limit);
+
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const struct rlimit cut = {limit, limit};
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &cut) != 0) ::_exit(2);
+    tcove::extractArchive();
+    ::_exit(alertTexts() == std::vector<std::string>{kWriteFailedAlert} ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no file size limit could be set";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write failure was not reported";
+  EXPECT_EQ(readBytes(output()), "an older extraction");
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
 }
 
 // ---- deletion ----

@@ -78,6 +78,35 @@ inline bool readZip(const std::string& bytes, std::vector<ZipEntry>& entries) {
   return ok;
 }
 
+// A zip with no entries: its end record alone, as the build embeds when no file was copied.
+const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+
+// The bytes of a zip holding each (name, contents) as a stored entry, made in memory.
+inline std::string zipOf(const std::vector<std::pair<std::string, std::string>>& files) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_source_keep(buffer);
+  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+  zip_error_fini(&error);
+  for (const auto& file : files) {
+    zip_source_t* source = zip_source_buffer(archive, file.second.data(), file.second.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, file.first.c_str(), source, 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+  }
+  zip_close(archive);
+  std::string bytes;
+  if (zip_source_open(buffer) == 0) {
+    zip_source_seek(buffer, 0, SEEK_END);
+    bytes.resize(static_cast<size_t>(zip_source_tell(buffer)));
+    zip_source_seek(buffer, 0, SEEK_SET);
+    zip_source_read(buffer, bytes.data(), bytes.size());
+    zip_source_close(buffer);
+  }
+  zip_source_free(buffer);
+  return bytes;
+}
+
 inline std::vector<std::string> namesOf(const std::vector<ZipEntry>& entries) {
   std::vector<std::string> names;
   for (const ZipEntry& entry : entries) names.push_back(entry.name);

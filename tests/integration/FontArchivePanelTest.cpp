@@ -25,7 +25,7 @@ using aihost::WindowView;
 
 const char kPanel[] = "Typecove";
 const char kOtherMachineId[] = "0f9e8d7c-6b5a-4c3d-8e2f-1a0b9c8d7e6f";
-const char kZipBytes[] = "PK\x05\x06 stored zip bytes";
+const std::string kZipBytes = zipOf({{"DejaVuSans.ttf", "stored font bytes"}});
 const char kWrongPasswordAlert[] = "The password is incorrect.";
 const char kSwitchTooltip[] = "Select whether to enable\nTypecove automatic\nfont collecetion";
 const char kIndicatorTooltip[] = "When this icon is visible, fonts have been archived inside of the document";
