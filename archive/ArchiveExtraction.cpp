@@ -40,6 +40,8 @@ const char kPromptQuestion[] = "Please enter the password";
 // A plain create's mode, under the umask.
 const mode_t kCreateMode = 0666;
 const int kMaxTemporaryNameTries = 100;
+// Hidden, and short enough beside any name the output may have.
+const char kTemporaryPrefix[] = ".typecove-";
 
 // The extracted zip beside the current document: its full path and its file name.
 struct OutputFile {
@@ -61,15 +63,16 @@ OutputFile outputFile() {
   return OutputFile{fullPath.as_UTF8(), name.as_UTF8()};
 }
 
-// Creates a new file beside path under a name no other file has, with the mode a plain create gives.
-// Returns its descriptor, or -1.
+// Creates a new file in the folder of path under a name no other file has, with the mode a plain
+// create gives. Returns its descriptor, or -1.
 int createTemporaryBeside(const std::string& path, std::string& temporary) {
   static const char kNameCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
   std::random_device seed;
   std::mt19937 random(seed());
   std::uniform_int_distribution<size_t> pick(0, sizeof kNameCharacters - 2);
   for (int attempt = 0; attempt < kMaxTemporaryNameTries; ++attempt) {
-    temporary = path + ".";
+    temporary = folder + kTemporaryPrefix;
     for (int i = 0; i < 6; ++i) temporary += kNameCharacters[pick(random)];
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kCreateMode);
     if (fd >= 0 || errno != EEXIST) return fd;
