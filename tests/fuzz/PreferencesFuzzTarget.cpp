@@ -32,6 +32,7 @@ double writtenValue(const Node& number) {
 bool sameAfterWriting(const Node& first, const Node& back) {
   if (first.isNumber()) {
     if (!back.isNumber()) return false;
+    (void)first.integerValue();  // what a number entry reads; its conversion runs under UBSan
     const double limit = 9223372036854775808.0;  // 2^63, the int64 range as a double
     const double expected = std::fmax(-limit, std::fmin(limit, writtenValue(first)));
     return back.doubleValue() == expected;

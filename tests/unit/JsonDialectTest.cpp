@@ -3,7 +3,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "hdicore/JsonDialect.h"
 
@@ -224,6 +226,27 @@ TEST(WriteText, FractionComesBackAsWrittenWithFifteenDecimals) {
   EXPECT_EQ(back.find("third")->doubleValue(), 0.333333333333333);
   EXPECT_TRUE(back.find("whole")->isInteger());
   EXPECT_EQ(back.find("whole")->integerValue(), 2);
+}
+
+TEST(Node, IntegerValueRoundsHalvesAwayFromZeroAndSaturates) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const int64_t max = std::numeric_limits<int64_t>::max();
+  const int64_t min = std::numeric_limits<int64_t>::min();
+  const std::pair<double, int64_t> cases[] = {
+      {7.5, 8},
+      {-7.5, -8},
+      {2.4, 2},
+      {-0.0, 0},
+      {9223372036854774784.0, 9223372036854774784},  // the largest double below 2^63
+      {-9223372036854775808.0, min},
+      {9.3e18, max},
+      {-9.3e18, min},
+      {1e300, max},
+      {inf, max},
+      {-inf, min},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Node::real(c.first).integerValue(), c.second) << c.first;
 }
 
 // Texts nested n deep, the root included: arrays in a member, or objects in objects.
