@@ -25,9 +25,9 @@ double writtenValue(const Node& number) {
 }
 
 // The first tree against what its written text reads back as. The dialect changes numbers on
-// purpose: a double without a fraction is written like an integer and reads back as one, -0.0 is
-// written "-0" and reads back as the integer 0, decimals beyond the 15th are cut, and a whole double
-// beyond the int64 range reads back saturated. So numbers compare by the value of the writer's text,
+// purpose: a double without a fraction ("0.", "2.0") is written like an integer and reads back as
+// one, -0.0 is written "-0" and reads back as the integer 0, decimals beyond the 15th are cut, and a
+// whole double beyond the int64 range reads back saturated. So numbers compare by the value of the writer's text,
 // saturated to the int64 range; everything else compares exactly.
 bool sameAfterWriting(const Node& first, const Node& back) {
   if (first.isNumber()) {
