@@ -12,6 +12,8 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   librsvg2-bin
   zip unzip
+  # tools/fuzz.sh: clang and its libFuzzer and sanitizer runtimes
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

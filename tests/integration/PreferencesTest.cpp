@@ -337,6 +337,38 @@ TEST_F(Preferences, MissingKeysAreAddedAndTheOthersKept) {
   EXPECT_EQ(readBytes(prefsFile()), fileText(stored));
 }
 
+TEST_F(Preferences, KeyEditedByHandWithQuotesKeepsEverySettingAcrossStarts) {
+  StoredPrefs stored;
+  stored.automaticMode = true;
+  stored.password = "abc";
+  std::string text = fileText(stored);
+  const std::string oddMember = "\t\t\"my \\\"note\\\\\":\"kept\",\r\n";  // the key: my "note\ (escaped)
+  text.insert(text.find("\t\t\"pWord\""), oddMember);
+  writePrefsFile(text);
+
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    makeHost().start();
+    EXPECT_TRUE(gGlobals.automaticMode);
+    EXPECT_EQ(gGlobals.password, "abc");
+    EXPECT_NE(readBytes(prefsFile()).find(oddMember), std::string::npos);
+    closeHost();
+  }
+}
+
+TEST_F(Preferences, FileNestedTooDeepStartsWithTheDefaultsWithoutAnAlert) {
+  writePrefsFile("{\"Prefs\":{\"TypecoveOn\":true,\"deep\":" + std::string(100000, '[') + std::string(100000, ']') +
+                 "}}");
+  aihost::Host& host = makeHost();
+  host.start();
+
+  EXPECT_TRUE(host.alerts().shown().empty());
+  EXPECT_FALSE(gPrefs->firstRun);
+  EXPECT_TRUE(gGlobals.queuedMessages.empty());
+  EXPECT_FALSE(gGlobals.automaticMode);
+  EXPECT_EQ(readBytes(prefsFile()), fileText(StoredPrefs()));
+}
+
 struct GroupCase {
   std::vector<std::string> foreignGroups;  // made by other plug-ins before this one starts
   size_t expectedGroups;                   // groups named exactly "Norvale Plugins" afterwards

@@ -3,7 +3,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "hdicore/JsonDialect.h"
 
@@ -60,6 +62,12 @@ const ReadCase kReadCases[] = {
     {"exponent letter skipped, second number dropped", "{\"a\":1e2}", "{a:1}"},
     {"number read up to a second point", "{\"a\":1.2.3}", "{a:1.2d}"},
     {"minus alone and leading zeros", "{\"a\":-,\"b\":007,\"c\":1-2}", "{a:0,b:7,c:1}"},
+    {"integers out of range saturate", "{\"a\":99999999999999999999,\"b\":-99999999999999999999}",
+     "{a:9223372036854775807,b:-9223372036854775808}"},
+    {"fractions out of range saturate to the largest double",
+     "{\"a\":1" + std::string(400, '0') + ".5,\"b\":-1" + std::string(400, '0') + ".5}",
+     "{a:1.79769313486232e+308d,b:-1.79769313486232e+308d}"},
+    {"fraction below the smallest double reads as zero", "{\"a\":0." + std::string(400, '0') + "1}", "{a:0d}"},
     {"duplicate key keeps the first", "{\"a\":1,\"a\":2,\"b\":{\"x\":1},\"b\":{\"y\":2}}", "{a:1,b:{x:1}}"},
     {"escapes", R"({"p":"q\"uo\\te\n\""})", "{p:\"q\"uo\\te\\n\"\"}"},
     {"password ending with a backslash", R"({"p":"abc\\"})", "{p:\"abc\\\"}"},
@@ -161,10 +169,12 @@ TEST(WriteText, LayoutOfNestedAndEmptyContainers) {
   EXPECT_EQ(writeText(Node::object()), "{\r\n\r\n}");
 }
 
-TEST(WriteText, StringsEscapeOnlyBackslashAndQuote) {
+TEST(WriteText, StringsAndKeysEscapeOnlyBackslashAndQuote) {
   Node root = Node::object();
   root.insert("s", Node::string("a\\b\"c\td\x01\xC3\xA9/"));
-  EXPECT_EQ(writeText(root), "{\r\n\t\"s\":\"a\\\\b\\\"c\td\x01\xC3\xA9/\"\r\n}");
+  root.insert("k\"e\\y\t", Node::integer(1));
+  EXPECT_EQ(writeText(root),
+            "{\r\n\t\"k\\\"e\\\\y\t\":1,\r\n\t\"s\":\"a\\\\b\\\"c\td\x01\xC3\xA9/\"\r\n}");
 }
 
 TEST(WriteText, KeysInUnsignedByteOrder) {
@@ -191,6 +201,7 @@ Node sampleTree() {
   root.insert("list", list);
   root.insert("text", Node::string("q\"uote\\ \\\" tab\t \xE2\x82\xAC \\"));
   root.insert("\xC3\xA9t\xC3\xA9", Node::boolean(true));
+  root.insert("key \"quoted\" \\ ending in \\", Node::string("kept"));
   root.insert("int", Node::integer(9007199254740992));
   root.insert("", Node::string(""));
   return root;
@@ -215,6 +226,69 @@ TEST(WriteText, FractionComesBackAsWrittenWithFifteenDecimals) {
   EXPECT_EQ(back.find("third")->doubleValue(), 0.333333333333333);
   EXPECT_TRUE(back.find("whole")->isInteger());
   EXPECT_EQ(back.find("whole")->integerValue(), 2);
+}
+
+TEST(Node, IntegerValueRoundsHalvesAwayFromZeroAndSaturates) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const int64_t max = std::numeric_limits<int64_t>::max();
+  const int64_t min = std::numeric_limits<int64_t>::min();
+  const std::pair<double, int64_t> cases[] = {
+      {7.5, 8},
+      {-7.5, -8},
+      {2.4, 2},
+      {-0.0, 0},
+      {9223372036854774784.0, 9223372036854774784},  // the largest double below 2^63
+      {-9223372036854775808.0, min},
+      {9.3e18, max},
+      {-9.3e18, min},
+      {1e300, max},
+      {inf, max},
+      {-inf, min},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Node::real(c.first).integerValue(), c.second) << c.first;
+}
+
+// Texts nested n deep, the root included: arrays in a member, or objects in objects.
+std::string nestedArrays(int n) {
+  const size_t inner = static_cast<size_t>(n - 1);
+  return "{\"a\":" + std::string(inner, '[') + "1" + std::string(inner, ']') + "}";
+}
+
+std::string nestedObjects(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "{\"k\":";
+  text += "true";
+  return text + std::string(static_cast<size_t>(n), '}');
+}
+
+TEST(ReadText, NestingUpToTheLimitReadsAndRoundTrips) {
+  for (const std::string& text : {nestedArrays(hdi::json::kMaxNesting), nestedObjects(hdi::json::kMaxNesting)}) {
+    Node root;
+    ASSERT_TRUE(readText(text, root));
+    const std::string written = writeText(root);
+    Node back;
+    ASSERT_TRUE(readText(written, back));
+    EXPECT_EQ(back, root);
+    EXPECT_EQ(writeText(back), written);
+  }
+}
+
+TEST(ReadText, NestingBeyondTheLimitFailsAtAnyDepth) {
+  const int kDeep = 100000;  // would exhaust the stack if anything recursed this deep
+  const std::string texts[] = {
+      nestedArrays(hdi::json::kMaxNesting + 1),
+      nestedObjects(hdi::json::kMaxNesting + 1),
+      nestedArrays(kDeep),
+      nestedObjects(kDeep),
+      "{\"a\":" + std::string(kDeep, '['),  // never closed
+      "{}" + std::string(kDeep, '[') + std::string(kDeep, ']'),  // read and dropped after the root
+  };
+  for (const std::string& text : texts) {
+    Node root = Node::string("untouched");
+    EXPECT_FALSE(readText(text, root)) << text.substr(0, 40);
+    EXPECT_EQ(root, Node::string("untouched"));
+  }
 }
 
 }  // namespace

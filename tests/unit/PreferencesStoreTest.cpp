@@ -2,8 +2,15 @@
 // counters and its entries.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <limits>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "TempFolder.h"
 #include "hdicore/Preferences.h"
@@ -202,11 +209,13 @@ TEST_F(PreferencesStore, PasswordWithQuotesAndBackslashesReadsBackUnchanged) {
 TEST_F(PreferencesStore, UnusableFileGivesAFreshDocumentAndIsLeftUntilTheNextSave) {
   std::string cutShort = kFirstStartupFile;
   cutShort.resize(cutShort.find("\"freeMode\""));
-  const std::string unusable[] = {cutShort, "", "not json", "[1,2]", "{\"Prefs\":{\"a\":1}"};
+  const std::string tooDeep = "{\"Prefs\":{\"TypecoveOn\":false,\"deep\":" + std::string(100000, '[') +
+                              std::string(100000, ']') + "}}";
+  const std::string unusable[] = {cutShort, "", "not json", "[1,2]", "{\"Prefs\":{\"a\":1}", tooDeep};
   for (const std::string& text : unusable) {
     writeBytes(path, text);
     Preferences prefs = loaded();
-    EXPECT_EQ(readBytes(path), text);
+    EXPECT_EQ(readBytes(path), text) << text.substr(0, 40);
     BoolPref typecoveOn;
     EXPECT_TRUE(prefs.persistentBool("TypecoveOn", true, typecoveOn));
     EXPECT_TRUE(typecoveOn.value());
@@ -286,7 +295,7 @@ TEST_F(PreferencesStore, EmptyStoreAndEmptyEntries) {
   EXPECT_FALSE(copy.isEmpty());  // copies share one document
 }
 
-TEST_F(PreferencesStore, FileIsOwnerOnlyAcrossSaves) {
+TEST_F(PreferencesStore, FileIsOwnerOnlyAcrossSavesWhateverModeAnOlderFileHad) {
   const mode_t previous = ::umask(0);
   Preferences prefs = loaded();
   StringPref password;
@@ -297,6 +306,73 @@ TEST_F(PreferencesStore, FileIsOwnerOnlyAcrossSaves) {
   struct stat info;
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(prefs.save(path));
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The names in the test's folder.
+std::vector<std::string> folderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+TEST_F(PreferencesStore, SaveThatCannotWriteEverythingKeepsTheOlderFileWhole) {
+  writeBytes(path, kFirstStartupFile);
+  enum Outcome { kSaved = 10, kRefused, kNoLimit, kNotLoaded };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A write limit far below the new text, as on a full disk: writes past it fail with EFBIG.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNoLimit);
+    limit.rlim_cur = 512;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNoLimit);
+    Preferences prefs;
+    StringPref password;
+    if (!prefs.load(path) || !prefs.persistentString("pWord", "", password)) ::_exit(kNotLoaded);
+    password.setValue(std::string(4096, 'x'));
+    ::_exit(prefs.save(path) ? kSaved : kRefused);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  if (WEXITSTATUS(status) == kNoLimit) GTEST_SKIP() << "no write limit can be set here";
+  EXPECT_EQ(WEXITSTATUS(status), kRefused);
+  EXPECT_EQ(readBytes(path), kFirstStartupFile);
+  EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
+}
+
+TEST_F(PreferencesStore, KeyWithQuotesAndBackslashesKeepsEveryMemberAcrossASave) {
+  const std::string oddKey = "note \"a\" \\ b\\";
+  writeBytes(path, "{\"Prefs\":{\"note \\\"a\\\" \\\\ b\\\\\":\"v\",\"pWord\":\"secret\"}}");
+  {
+    Preferences prefs = loaded();
+    ASSERT_TRUE(prefs.save(path));
+  }
+  Preferences prefs = loaded();
+  StringPref note, password;
+  EXPECT_TRUE(prefs.persistentString(oddKey, "", note));
+  EXPECT_TRUE(prefs.persistentString("pWord", "", password));
+  EXPECT_EQ(note.value(), "v");
+  EXPECT_EQ(password.value(), "secret");
+}
+
+TEST_F(PreferencesStore, NumbersOutOfRangeReadAsTheNearestInteger) {
+  const std::string huge = "1" + std::string(400, '0');
+  writeBytes(path, "{\"Prefs\":{\"a\":" + huge + ".5,\"b\":-" + huge + ".5,\"c\":-" + huge + "}}");
+  Preferences prefs = loaded();
+  NumberPref a, b, c;
+  prefs.persistentNumber("a", 0, a);
+  prefs.persistentNumber("b", 0, b);
+  prefs.persistentNumber("c", 0, c);
+  EXPECT_EQ(a.value(), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(b.value(), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(c.value(), std::numeric_limits<int64_t>::min());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "FileBytes.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +33,10 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   return ok;
 }
 
-bool writeWholeFile(const std::string& path, const std::string& bytes, mode_t mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
+namespace {
+
+bool writeAll(int fd, const std::string& bytes) {
   size_t written = 0;
-  bool ok = true;
   while (written < bytes.size()) {
     const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (count > 0) {
@@ -43,11 +44,31 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, mode_t mo
     } else if (count < 0 && errno == EINTR) {
       continue;
     } else {
-      ok = false;
-      break;
+      return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+bool writeWholeFile(const std::string& path, const std::string& bytes, mode_t mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes);
   if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+bool replaceWholeFile(const std::string& path, const std::string& bytes, mode_t mode) {
+  // A name of its own beside the file, so that the rename stays within one file system.
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
   return ok;
 }
 

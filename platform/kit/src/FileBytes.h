@@ -15,6 +15,11 @@ bool readWholeFile(const std::string& path, std::string& bytes);
 // the bytes unchanged. True only when every byte was written and the file closed cleanly.
 bool writeWholeFile(const std::string& path, const std::string& bytes, mode_t mode);
 
+// Replaces the file at path whole or not at all: the bytes go to a new file in the same folder,
+// created with exactly mode, flushed to disk and then renamed over path. On any failure the new
+// file is removed, whatever stood at path stays as it was, and false is returned.
+bool replaceWholeFile(const std::string& path, const std::string& bytes, mode_t mode);
+
 }  // namespace internal
 }  // namespace core
 }  // namespace hdi

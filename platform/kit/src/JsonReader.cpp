@@ -107,6 +107,8 @@ class Reader {
         return true;
       case '{':
       case '[':
+        // Also bounds the containers read and dropped after the root.
+        if (stack_.size() >= static_cast<size_t>(kMaxNesting)) return false;
         stack_.emplace_back(c == '{');
         ++pos_;
         return true;
@@ -192,7 +194,13 @@ class Reader {
     // Read up to a second point; what follows it is dropped.
     const char* secondPoint = std::find(point + 1, last, '.');
     double value = 0.0;
-    std::from_chars(first, secondPoint, value, std::chars_format::fixed);
+    if (std::from_chars(first, secondPoint, value, std::chars_format::fixed).ec == std::errc::result_out_of_range) {
+      // Too large with a digit other than 0 before the point, otherwise too small.
+      const bool negative = *first == '-';
+      const bool large = std::find_if(first, point, [](char d) { return d >= '1' && d <= '9'; }) != point;
+      value = large ? std::numeric_limits<double>::max() : 0.0;
+      if (negative) value = -value;
+    }
     return Node::real(value);
   }
 

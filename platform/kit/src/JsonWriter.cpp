@@ -78,10 +78,9 @@ void writeValue(const Node& node, int depth, std::string& out) {
       break;
     case Node::Kind::Object:
       writeContainer(node.members(), '{', '}', depth, out, [&](const Node::Members::value_type& member) {
-        // Keys go out as they are: the store's own keys never hold a quote or a backslash.
-        out += '"';
-        out += member.first;
-        out += "\":";
+        // Keys are escaped like strings: a key edited by hand may hold a quote or a backslash.
+        writeString(member.first, out);
+        out += ':';
         writeValue(member.second, depth + 1, out);
       });
       break;

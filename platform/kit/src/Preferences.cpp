@@ -62,7 +62,7 @@ bool Preferences::save(const std::string& path) {
     const int64_t count = saveCount->integerValue();
     saveCount->setInteger(count < std::numeric_limits<int64_t>::max() ? count + 1 : count);
   }
-  return internal::writeWholeFile(path, json::writeText(*root), kFileMode);
+  return internal::replaceWholeFile(path, json::writeText(*root), kFileMode);
 }
 
 bool Preferences::persistentBool(const std::string& key, bool defaultValue, BoolPref& entry) {

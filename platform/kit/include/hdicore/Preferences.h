@@ -27,8 +27,9 @@ class Preferences {
   bool load(const std::string& path);
   bool reload(const std::string& path);
 
-  // Counts the save in "SaveCount" (when it is a number) and writes the whole document, creating
-  // the file owner-only. False when no document is loaded or the file could not be written.
+  // Counts the save in "SaveCount" (when it is a number) and replaces the file with the whole
+  // document, owner-only whatever mode an older file had. False when no document is loaded or the
+  // file could not be written; the older file then stays whole.
   bool save(const std::string& path);
 
   // Binds the entry to the member of "Prefs" under key, adding it with the default when it is
