@@ -1,6 +1,7 @@
 // Collects the font files of the current document's text, zips them in a workspace of the host's
 // user folder and appends the zip and the list of fonts to the record.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ struct Collected {
   std::vector<ai::UnicodeString> copiedFontNames;
   std::vector<std::string> notActivatedNames;  // each once, in the order found
   bool notActivated = false;
+  // Workspace file -> the source this build copied there last.
+  std::map<std::string, std::string> lastCopiedTo;
 };
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
@@ -84,6 +87,20 @@ AIFontKey fontKeyOfRun(const hdi::core::TextRange& run) {
   return key;
 }
 
+// Copies source to destination, unless this build's last copy there was of the same source: a font
+// used by many runs would otherwise be copied once per run. A later copy of another source with the
+// same file name still replaces it, so the file copied last wins.
+bool copyIntoWorkspace(const std::string& source, const std::string& destination, Collected& collected) {
+  const auto last = collected.lastCopiedTo.find(destination);
+  if (last != collected.lastCopiedTo.end() && last->second == source) return true;
+  if (!hdi::core::copyFile(source, destination)) {
+    collected.lastCopiedTo.erase(destination);  // what a failed copy left there is no source's
+    return false;
+  }
+  collected.lastCopiedTo[destination] = source;
+  return true;
+}
+
 // Copies every file of the font into the workspace and notes a font that is not activated.
 void collectFont(AIFontKey key, const std::string& workspace, Collected& collected) {
   AIFontInfo info = {};
@@ -100,7 +117,7 @@ void collectFont(AIFontKey key, const std::string& workspace, Collected& collect
       gFilePathSuite->GetFileName(file.get(), 0, fileName.ref());
       gFontSuite->GetFontDisplayName(key, fontName.ref(), 0);
       const std::string destination = workspace + fileName.as_UTF8();
-      if (hdi::core::copyFile(source.as_UTF8(), destination)) {
+      if (copyIntoWorkspace(source.as_UTF8(), destination, collected)) {
         collected.copiedFiles.push_back(destination);
         collected.copiedFontNames.push_back(fontName);
       }
@@ -182,7 +199,7 @@ AIErr Plugin::buildArchive(AIArrayRef record) {
   }
 
   // A zip that cannot be read back whole, or too large for the entry, is never embedded.
-  std::vector<char> zipBytes;
+  std::string zipBytes;
   const ZipReadBack readBack = readZipForRecord(zipPath, zipBytes);
   AIErr result = readBack == ZipReadBack::Read ? kSPNoError
                  : readBack == ZipReadBack::TooLarge ? kSPOutOfMemoryError

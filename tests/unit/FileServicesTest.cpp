@@ -89,6 +89,50 @@ TEST_F(FileServices, CopyFileReplacesTheDestinationWhole) {
   EXPECT_FALSE(copyFile(work.file("source"), work.file("no/such/folder")));
 }
 
+TEST_F(FileServices, CopyFileOntoItselfKeepsTheFile) {
+  writeBytes(work.file("font"), "font data");
+  ASSERT_EQ(::link(work.file("font").c_str(), work.file("same font").c_str()), 0);
+  EXPECT_TRUE(copyFile(work.file("font"), work.file("font")));
+  EXPECT_TRUE(copyFile(work.file("font"), work.file("same font")));
+  EXPECT_EQ(readBytes(work.file("font")), "font data");
+}
+
+// Between file systems the kernel may refuse its own copy; the copy then goes through a buffer, in
+// several rounds for a large file.
+TEST_F(FileServices, CopyFileCopiesAcrossFileSystems) {
+  struct stat shm, temporary;
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(work.path().c_str(), &temporary) != 0 || shm.st_dev == temporary.st_dev) {
+    GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
+  }
+  char pattern[] = "/dev/shm/typecove-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string there = std::string(pattern) + "/font";
+  std::string bytes(size_t(9) << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+  writeBytes(work.file("font"), bytes);
+  EXPECT_TRUE(copyFile(work.file("font"), there));
+  EXPECT_EQ(readBytes(there), bytes);
+  EXPECT_TRUE(copyFile(there, work.file("back")));
+  EXPECT_EQ(readBytes(work.file("back")), bytes);
+  ::unlink(there.c_str());
+  ::rmdir(pattern);
+}
+
+TEST_F(FileServices, ReadFileReadsARegularFileWhole) {
+  const std::string bytes("font\0data\xFF", 10);
+  writeBytes(work.file("font"), bytes);
+  writeBytes(work.file("large"), "123456789");
+  std::string read = "left over";
+  EXPECT_EQ(readFile(work.file("font"), read), FileRead::Read);
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(readFile(work.file("large"), read, 8), FileRead::TooLarge);
+  EXPECT_EQ(read, "");
+  EXPECT_EQ(readFile(work.file("large"), read, 9), FileRead::Read);
+  EXPECT_EQ(readFile(work.file("missing"), read), FileRead::Unreadable);
+  EXPECT_EQ(readFile(work.path(), read), FileRead::Unreadable);
+  EXPECT_EQ(read, "");
+}
+
 TEST_F(FileServices, DeletePathMovesAFileToTheTrashWithItsRecord) {
   const double noon = 1797076800.0;  // 2026-12-12T12:00:00Z
   host.setClock(noon);
