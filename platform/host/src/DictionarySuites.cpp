@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "DocumentSuiteTables.h"
 #include "DocumentsState.h"
@@ -152,9 +153,9 @@ std::shared_ptr<EntryObject> takeEntry(State& state, AIEntryRef entry, const cha
   return object;
 }
 
-AIEntryRef newEntry(const char* suiteName, const EntryValue& value) {
+AIEntryRef newEntry(const char* suiteName, EntryValue value) {
   State* state = documentsFor(suiteName);
-  return state ? handleOf<AIEntryRef>(*state, makeEntryObject(value), ObjectKind::Entry) : nullptr;
+  return state ? handleOf<AIEntryRef>(*state, makeEntryObject(std::move(value)), ObjectKind::Entry) : nullptr;
 }
 
 AIErr toBoolean(AIEntryRef entry, AIBoolean* value) {
@@ -204,8 +205,8 @@ AIErr toBinary(AIEntryRef entry, void* data, int32_t* size) {
 
 AIEntryRef fromBinary(const void* data, int32_t size) {
   if (size < 0 || (!data && size > 0)) return nullptr;
-  const std::string bytes = size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : "";
-  return newEntry(kAIEntrySuite, EntryValue::makeBinary(bytes));
+  std::string bytes = size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : "";
+  return newEntry(kAIEntrySuite, EntryValue::makeBinary(std::move(bytes)));
 }
 
 AIErr asUnicodeString(AIEntryRef entry, AIUnicodeStringRef value) {

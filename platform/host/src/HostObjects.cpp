@@ -70,9 +70,13 @@ int32_t HostObjects::release(const void* handle, ObjectKind kind, const char* wh
 
 void HostObjects::reportHeld() {
   std::map<ObjectKind, int32_t> held;
-  for (auto& registered : objects_) {
-    HostObject& object = *registered.second.object;
-    const ObjectKind kind = registered.second.kind;
+  std::vector<const void*> handedOut;
+  handedOut.swap(handedOutSinceReport_);
+  for (const void* handle : handedOut) {
+    const auto registered = objects_.find(handle);
+    if (registered == objects_.end()) continue;
+    HostObject& object = *registered->second.object;
+    const ObjectKind kind = registered->second.kind;
     const bool reported = kind == ObjectKind::Dictionary || kind == ObjectKind::Array || kind == ObjectKind::Entry ||
                           kind == ObjectKind::TextRange || kind == ObjectKind::CharFeatures ||
                           kind == ObjectKind::TextEngineFont;
@@ -87,6 +91,9 @@ void HostObjects::reportHeld() {
   }
 }
 
-void HostObjects::clear() { objects_.clear(); }
+void HostObjects::clear() {
+  objects_.clear();
+  handedOutSinceReport_.clear();
+}
 
 }  // namespace aihost
