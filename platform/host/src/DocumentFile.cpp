@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "JsonParse.h"
+#include "LargeBuffers.h"
 #include "TextCoding.h"
 
 namespace aihost {
@@ -204,7 +206,7 @@ std::vector<TextRunSpec> frameFromJson(const json& frame, const std::string& sou
 DocumentContent parseDocument(const std::string& text, const std::string& source) {
   json document;
   try {
-    document = json::parse(text);
+    document = parseJson(text);
   } catch (const json::exception& error) {  // a syntax error, or a number out of range
     // The parser quotes the text it last read, which may be part of a stored password: left out.
     std::string reason = error.what();
@@ -272,7 +274,9 @@ DocumentContent readDocumentFile(const std::string& path) {
     if (fd >= 0) ::close(fd);
     throw DocumentError(path + ": cannot be read");
   }
-  std::string text(static_cast<size_t>(info.st_size), '\0');
+  std::string text;
+  reserveLarge(text, static_cast<size_t>(info.st_size));
+  text.resize(static_cast<size_t>(info.st_size));
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t got = ::read(fd, &text[done], text.size() - done);

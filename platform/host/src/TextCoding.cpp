@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "LargeBuffers.h"
+
 namespace aihost {
 
 namespace {
@@ -68,7 +70,9 @@ size_t utf8CodePointCount(const std::string& utf8) {
 }
 
 std::string base64Encode(const std::string& bytes) {
-  std::string text((bytes.size() + 2) / 3 * 4, '=');
+  std::string text;
+  reserveLarge(text, (bytes.size() + 2) / 3 * 4);
+  text.resize((bytes.size() + 2) / 3 * 4, '=');
   const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes.data());
   char* out = &text[0];
   const size_t whole = bytes.size() / 3 * 3;
@@ -95,7 +99,9 @@ bool base64Decode(const std::string& text, std::string& bytes) {
   if (size % 4 != 0) return false;
   if (size == 0) return true;
   const size_t padding = (text[size - 1] == '=') + (text[size - 2] == '=' && text[size - 1] == '=');
-  std::string decoded(size / 4 * 3 - padding, '\0');
+  std::string decoded;
+  reserveLarge(decoded, size / 4 * 3 - padding);
+  decoded.resize(size / 4 * 3 - padding);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
   char* out = &decoded[0];
   // Every group but the last decodes to three bytes.
