@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "JsonParse.h"
+#include "JsonText.h"
 #include "LargeBuffers.h"
 #include "TextCoding.h"
 
@@ -261,7 +261,7 @@ std::string serializeDocument(const DocumentContent& content) {
   }
   document["textFrames"] = std::move(frames);
   document["dictionary"] = dictionaryToJson(content.dictionary);
-  std::string text = document.dump(2);
+  std::string text = dumpJson(document);
   text += '\n';
   return text;
 }

@@ -41,22 +41,22 @@ void HostObjects::remember(const std::shared_ptr<HostObject>& object, ObjectKind
 
 HostObject* HostObjects::find(const void* handle, ObjectKind kind, const char* where) {
   auto found = objects_.find(handle);
-  const std::string what = std::string(where) + ": ";
+  auto what = [where]() { return std::string(where) + ": "; };
   if (found == objects_.end()) {
-    host_.recordProblem(what + "unknown " + kindName(kind) + " reference");
+    host_.recordProblem(what() + "unknown " + kindName(kind) + " reference");
     return nullptr;
   }
   if (found->second.kind != kind) {
-    host_.recordProblem(what + kindName(found->second.kind) + " reference passed as " + kindName(kind) + " reference");
+    host_.recordProblem(what() + kindName(found->second.kind) + " reference passed as " + kindName(kind) + " reference");
     return nullptr;
   }
   HostObject* object = found->second.object.get();
   if (object->gone) {
-    host_.recordProblem(what + kindName(kind) + " of a closed document used");
+    host_.recordProblem(what() + kindName(kind) + " of a closed document used");
     return nullptr;
   }
   if (counted(kind) && object->held <= 0) {
-    host_.recordProblem(what + kindName(kind) + " reference used after it was released");
+    host_.recordProblem(what() + kindName(kind) + " reference used after it was released");
     return nullptr;
   }
   return object;

@@ -1,10 +1,11 @@
-// The host's JSON reading gives what nlohmann's parser gives, long string values and errors included.
+// The host's JSON reading and writing give what nlohmann's parser and dump give, long string values and
+// errors included.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "JsonParse.h"
+#include "JsonText.h"
 
 namespace {
 
@@ -60,6 +61,22 @@ TEST(ParseJson, FailsWhereAndAsTheParserFails) {
       EXPECT_EQ(std::string(error.what()), expected);
     }
   }
+}
+
+TEST(DumpJson, WritesWhatDumpWrites) {
+  const std::string big = longText('a', 5000);
+  const std::vector<json> values = {
+      json::object(),
+      json::array(),
+      "plain",
+      "",
+      json::parse("{\"formatVersion\": 1, \"fonts\": [], \"textFrames\": [{\"runs\": [{\"font\": \"F\", \"text\": \"x\"}]}],"
+                  " \"dictionary\": {\"k\": {\"type\": \"array\", \"value\": [{\"type\": \"boolean\", \"value\": true},"
+                  " {\"type\": \"integer\", \"value\": -9223372036854775808}, {\"type\": \"dictionary\", \"value\": {}}]}}}"),
+      json{{"quote\"key", "tab\there"}, {"\u00e9", {"\u00e9t\u00e9", "\\", "\u0001", big}}, {"big", big}, {"n", nullptr},
+           {"f", 2.5}, {"u", 18446744073709551615u}, {"e", json::array({json::object(), json::array()})}},
+  };
+  for (const json& value : values) EXPECT_EQ(aihost::dumpJson(value), value.dump(2)) << value.dump().substr(0, 60);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "JsonParse.h"
+#include "JsonText.h"
 
 #include <cstring>
 #include <utility>
@@ -17,7 +17,7 @@ const size_t kLiftedLength = 4096;
 
 bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Printable ASCII other than '"' and '\': the parser would take such a string as it stands.
+// Printable ASCII other than '"' and '\': such a string is read and written as it stands.
 bool isPlain(const char* begin, const char* end) {
   bool plain = true;
   for (const char* c = begin; c != end; ++c) plain &= *c >= 0x20 && *c <= 0x7E && *c != '\\';
@@ -77,7 +77,65 @@ std::string liftLongStrings(const std::string& text, Lifted& lifted) {
   return shortened;
 }
 
+void dumpInto(const json& value, size_t indent, std::string& out) {
+  const size_t kStep = 2;
+  switch (value.type()) {
+    case json::value_t::object: {
+      if (value.empty()) {
+        out += "{}";
+        return;
+      }
+      out += "{\n";
+      size_t left = value.size();
+      for (auto member = value.begin(); member != value.end(); ++member) {
+        out.append(indent + kStep, ' ');
+        out += json(member.key()).dump();
+        out += ": ";
+        dumpInto(member.value(), indent + kStep, out);
+        out += --left > 0 ? ",\n" : "\n";
+      }
+      out.append(indent, ' ');
+      out += '}';
+      return;
+    }
+    case json::value_t::array: {
+      if (value.empty()) {
+        out += "[]";
+        return;
+      }
+      out += "[\n";
+      size_t left = value.size();
+      for (const json& element : value) {
+        out.append(indent + kStep, ' ');
+        dumpInto(element, indent + kStep, out);
+        out += --left > 0 ? ",\n" : "\n";
+      }
+      out.append(indent, ' ');
+      out += ']';
+      return;
+    }
+    case json::value_t::string: {
+      const std::string& text = value.get_ref<const std::string&>();
+      if (isPlain(text.data(), text.data() + text.size())) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+      }
+      break;
+    }
+    default: break;
+  }
+  out += value.dump();
+}
+
 }  // namespace
+
+std::string dumpJson(const json& value) {
+  std::string out;
+  dumpInto(value, 0, out);
+  return out;
+}
 
 json parseJson(const std::string& text) {
   Lifted lifted;
