@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "AIUnicodeString.hpp"
@@ -119,7 +121,7 @@ void collectFont(AIFontKey key, const std::string& workspace, Collected& collect
       const std::string destination = workspace + fileName.as_UTF8();
       if (copyIntoWorkspace(source.as_UTF8(), destination, collected)) {
         collected.copiedFiles.push_back(destination);
-        collected.copiedFontNames.push_back(fontName);
+        collected.copiedFontNames.push_back(std::move(fontName));
       }
     }
     if (countResult != kSPNoError || info.notActivated != 0) {
@@ -142,7 +144,15 @@ std::vector<std::string> filesToZip(std::vector<std::string> files) {
 }
 
 // "Contains fonts:" and a line per copied font in the host's order, leaving out those not activated.
-ai::UnicodeString fontList(std::vector<ai::UnicodeString> names, const std::vector<std::string>& notActivated) {
+ai::UnicodeString fontList(const std::vector<ai::UnicodeString>& copiedNames,
+                           const std::vector<std::string>& notActivated) {
+  // A name is collected once per copied file; its repeats in the same text go before the host's sort,
+  // which would otherwise compare each of them.
+  std::vector<ai::UnicodeString> names;
+  std::unordered_set<std::string> seen;
+  for (const ai::UnicodeString& name : copiedNames) {
+    if (seen.insert(name.as_UTF8()).second) names.push_back(name);
+  }
   std::sort(names.begin(), names.end(),
             [](const ai::UnicodeString& a, const ai::UnicodeString& b) { return a.compare(b) < 0; });
   ai::UnicodeString list(kFontListHead);
