@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -35,8 +36,27 @@ class FileServices : public ::testing::Test {
     return readBytes(host.dataFolder() + "/Trash/info/" + name + ".trashinfo");
   }
 
+  // A fresh folder on /dev/shm, removed at the end; "" when /dev/shm is not another file system than
+  // the one near is on.
+  std::string folderOnAnotherFileSystem(const std::string& near) {
+    struct stat shm, here;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(near.c_str(), &here) != 0 || shm.st_dev == here.st_dev) return "";
+    char pattern[] = "/dev/shm/typecove-test-XXXXXX";
+    if (!::mkdtemp(pattern)) return "";
+    otherFolder_ = pattern;
+    return otherFolder_;
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    if (!otherFolder_.empty()) std::filesystem::remove_all(otherFolder_, ignored);
+  }
+
   typecove_test::FakeSystemSuite host;
   typecove_test::TempFolder work;
+
+ private:
+  std::string otherFolder_;
 };
 
 TEST_F(FileServices, AppDataFolderIsInsideTheHostDataFolder) {
@@ -100,13 +120,9 @@ TEST_F(FileServices, CopyFileOntoItselfKeepsTheFile) {
 // Between file systems the kernel may refuse its own copy; the copy then goes through a buffer, in
 // several rounds for a large file.
 TEST_F(FileServices, CopyFileCopiesAcrossFileSystems) {
-  struct stat shm, temporary;
-  if (::stat("/dev/shm", &shm) != 0 || ::stat(work.path().c_str(), &temporary) != 0 || shm.st_dev == temporary.st_dev) {
-    GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
-  }
-  char pattern[] = "/dev/shm/typecove-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string there = std::string(pattern) + "/font";
+  const std::string other = folderOnAnotherFileSystem(work.path());
+  if (other.empty()) GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
+  const std::string there = other + "/font";
   std::string bytes(size_t(9) << 20, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
   writeBytes(work.file("font"), bytes);
@@ -114,8 +130,6 @@ TEST_F(FileServices, CopyFileCopiesAcrossFileSystems) {
   EXPECT_EQ(readBytes(there), bytes);
   EXPECT_TRUE(copyFile(there, work.file("back")));
   EXPECT_EQ(readBytes(work.file("back")), bytes);
-  ::unlink(there.c_str());
-  ::rmdir(pattern);
 }
 
 TEST_F(FileServices, ReadFileReadsARegularFileWhole) {
@@ -182,20 +196,15 @@ TEST_F(FileServices, DeletePathOfNothingOrWithoutAHostTrashesNothing) {
 }
 
 TEST_F(FileServices, DeletePathCopiesAcrossFileSystems) {
-  struct stat shm, data;
-  if (::stat("/dev/shm", &shm) != 0 || ::stat(host.dataFolder().c_str(), &data) != 0 || shm.st_dev == data.st_dev) {
-    GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
-  }
-  char pattern[] = "/dev/shm/typecove-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string folder = std::string(pattern) + "/m31c_tmp";
+  const std::string other = folderOnAnotherFileSystem(host.dataFolder());
+  if (other.empty()) GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
+  const std::string folder = other + "/m31c_tmp";
   ASSERT_TRUE(createFolder(folder, 0777));
   writeBytes(folder + "/font.otf", "font");
   EXPECT_TRUE(deletePath(folder));
   EXPECT_FALSE(pathExists(folder));
   EXPECT_EQ(readBytes(trashFile("m31c_tmp/font.otf")), "font");
   EXPECT_NE(trashInfo("m31c_tmp").find("\nPath=" + folder + "\n"), std::string::npos);
-  ::rmdir(pattern);
 }
 
 }  // namespace
