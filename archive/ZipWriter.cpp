@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -42,7 +43,8 @@ struct DeflatedFile {
   Status status = Pending;
   uint64_t size = 0;
   uint32_t crc = 0;
-  std::vector<uint8_t> stream;  // raw deflate
+  std::unique_ptr<uint8_t[]> stream;  // raw deflate, streamSize bytes
+  size_t streamSize = 0;
   time_t modified = 0;
   // libzip's reading of the stream.
   size_t offset = 0;
@@ -59,19 +61,17 @@ void deflateFile(const char* path, libdeflate_compressor* compressor, DeflatedFi
     file.status = DeflatedFile::NotDeflated;
     return;
   }
-  try {
-    file.stream.resize(libdeflate_deflate_compress_bound(compressor, contents.size()));
-  } catch (const std::bad_alloc&) {
+  const size_t bound = libdeflate_deflate_compress_bound(compressor, contents.size());
+  file.stream.reset(new (std::nothrow) uint8_t[bound]);
+  if (!file.stream) {
     file.status = DeflatedFile::NotDeflated;
     return;
   }
-  const size_t length =
-      libdeflate_deflate_compress(compressor, contents.data(), contents.size(), file.stream.data(), file.stream.size());
-  if (length == 0) {
+  file.streamSize = libdeflate_deflate_compress(compressor, contents.data(), contents.size(), file.stream.get(), bound);
+  if (file.streamSize == 0) {
     file.status = DeflatedFile::NotDeflated;
     return;
   }
-  file.stream.resize(length);
   file.size = contents.size();
   file.crc = static_cast<uint32_t>(libdeflate_crc32(0, contents.data(), contents.size()));
   file.status = DeflatedFile::Deflated;
@@ -116,8 +116,8 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
   switch (command) {
     case ZIP_SOURCE_OPEN: file.offset = 0; return 0;
     case ZIP_SOURCE_READ: {
-      const size_t count = std::min<size_t>(length, file.stream.size() - file.offset);
-      std::memcpy(data, file.stream.data() + file.offset, count);
+      const size_t count = std::min<size_t>(length, file.streamSize - file.offset);
+      std::memcpy(data, file.stream.get() + file.offset, count);
       file.offset += count;
       return static_cast<zip_int64_t>(count);
     }
@@ -132,7 +132,7 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
       stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
                     ZIP_STAT_ENCRYPTION_METHOD;
       stat->size = file.size;
-      stat->comp_size = file.stream.size();
+      stat->comp_size = file.streamSize;
       stat->comp_method = ZIP_CM_DEFLATE;
       stat->crc = file.crc;
       stat->mtime = file.modified;

@@ -11,8 +11,8 @@ namespace aihost {
 // escapes skip the parser's reader, which takes a string one character at a time.
 nlohmann::ordered_json parseJson(const std::string& text);
 
-// The same text as value.dump(2), but a string without anything to escape is copied as it stands
-// instead of being looked at one character at a time.
+// The same text as value.dump(2) for any value JSON text can hold (no binary values), but a string
+// without anything to escape is copied as it stands instead of being looked at one character at a time.
 std::string dumpJson(const nlohmann::ordered_json& value);
 
 }  // namespace aihost
