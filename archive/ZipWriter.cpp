@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -77,6 +78,15 @@ void deflateFile(const char* path, libdeflate_compressor* compressor, DeflatedFi
   file.status = DeflatedFile::Deflated;
 }
 
+// The cores this process may run on (a CPU affinity set by taskset or a container counts).
+size_t usableCores() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+    return static_cast<size_t>(CPU_COUNT(&cores));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Reads and deflates the files on several threads. The entries are independent; a file after one that
 // cannot be read is not needed, so work past the first failure seen is skipped.
 void deflateFiles(const char* const* paths, std::vector<DeflatedFile>& files) {
@@ -95,8 +105,7 @@ void deflateFiles(const char* const* paths, std::vector<DeflatedFile>& files) {
     }
     libdeflate_free_compressor(compressor);
   };
-  const size_t helpers =
-      std::min<size_t>(files.size(), std::max(1u, std::thread::hardware_concurrency())) - (files.empty() ? 0 : 1);
+  const size_t helpers = std::min(files.size(), usableCores()) - (files.empty() ? 0 : 1);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < helpers; ++i) {
     try {
