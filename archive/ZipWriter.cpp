@@ -107,6 +107,7 @@ void deflateFiles(const char* const* paths, std::vector<DeflatedFile>& files) {
   };
   const size_t helpers = std::min(files.size(), usableCores()) - (files.empty() ? 0 : 1);
   std::vector<std::thread> threads;
+  threads.reserve(helpers);  // no allocation once threads run
   for (size_t i = 0; i < helpers; ++i) {
     try {
       threads.emplace_back(work);
