@@ -8,6 +8,7 @@
 
 #include "DocumentSuiteTables.h"
 #include "DocumentsState.h"
+#include "LargeBuffers.h"
 
 namespace aihost {
 
@@ -205,7 +206,11 @@ AIErr toBinary(AIEntryRef entry, void* data, int32_t* size) {
 
 AIEntryRef fromBinary(const void* data, int32_t size) {
   if (size < 0 || (!data && size > 0)) return nullptr;
-  std::string bytes = size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : "";
+  std::string bytes;
+  if (size > 0) {
+    reserveLarge(bytes, static_cast<size_t>(size));
+    bytes.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+  }
   return newEntry(kAIEntrySuite, EntryValue::makeBinary(std::move(bytes)));
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "LargeBuffers.h"
+
 namespace aihost {
 
 const char* entryTypeName(EntryType type) {
@@ -107,7 +109,8 @@ EntryValue entryValueOf(const EntryObject& entry) {
   value.type = entry.type;
   value.boolean = entry.boolean;
   value.integer = entry.integer;
-  value.bytes = entry.bytes;
+  reserveLarge(value.bytes, entry.bytes.size());
+  value.bytes.assign(entry.bytes);
   if (entry.type == EntryType::Array && entry.array) {
     for (const auto& element : entry.array->entries) value.array.push_back(entryValueOf(*element));
   } else if (entry.type == EntryType::Dictionary && entry.dictionary) {

@@ -129,10 +129,32 @@ void dumpInto(const json& value, size_t indent, std::string& out) {
   out += value.dump();
 }
 
+// Roughly the length of value's text, to make room for it at once.
+size_t textLengthOf(const json& value) {
+  const size_t kPerValue = 16;  // quotes, separators, a line break and some indentation
+  switch (value.type()) {
+    case json::value_t::object: {
+      size_t length = kPerValue;
+      for (auto member = value.begin(); member != value.end(); ++member) {
+        length += member.key().size() + textLengthOf(member.value());
+      }
+      return length;
+    }
+    case json::value_t::array: {
+      size_t length = kPerValue;
+      for (const json& element : value) length += textLengthOf(element);
+      return length;
+    }
+    case json::value_t::string: return value.get_ref<const std::string&>().size() + kPerValue;
+    default: return kPerValue + 8;
+  }
+}
+
 }  // namespace
 
 std::string dumpJson(const json& value) {
   std::string out;
+  reserveLarge(out, textLengthOf(value));
   dumpInto(value, 0, out);
   return out;
 }
