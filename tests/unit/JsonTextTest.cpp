@@ -74,7 +74,7 @@ TEST(DumpJson, WritesWhatDumpWrites) {
                   " \"dictionary\": {\"k\": {\"type\": \"array\", \"value\": [{\"type\": \"boolean\", \"value\": true},"
                   " {\"type\": \"integer\", \"value\": -9223372036854775808}, {\"type\": \"dictionary\", \"value\": {}}]}}}"),
       json{{"quote\"key", "tab\there"}, {"\u00e9", {"\u00e9t\u00e9", "\\", "\u0001", big}}, {"big", big}, {"n", nullptr},
-           {"f", 2.5}, {"u", 18446744073709551615u}, {"e", json::array({json::object(), json::array()})}},
+           {"f", 2.5}, {"quoted", "say \"hi\""}, {"u", 18446744073709551615u}, {"e", json::array({json::object(), json::array()})}},
   };
   for (const json& value : values) EXPECT_EQ(aihost::dumpJson(value), value.dump(2)) << value.dump().substr(0, 60);
 }

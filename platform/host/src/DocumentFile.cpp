@@ -256,7 +256,12 @@ std::string serializeDocument(const DocumentContent& content) {
   json frames = json::array();
   for (const auto& runs : content.frames) {
     json items = json::array();
-    for (const TextRunSpec& run : runs) items.push_back({{"font", run.font}, {"text", run.text}});
+    for (const TextRunSpec& run : runs) {
+      json item = json::object();
+      item.emplace("font", run.font);
+      item.emplace("text", run.text);
+      items.push_back(std::move(item));
+    }
     frames.push_back({{"runs", std::move(items)}});
   }
   document["textFrames"] = std::move(frames);

@@ -20,7 +20,7 @@ bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 // Printable ASCII other than '"' and '\': such a string is read and written as it stands.
 bool isPlain(const char* begin, const char* end) {
   bool plain = true;
-  for (const char* c = begin; c != end; ++c) plain &= *c >= 0x20 && *c <= 0x7E && *c != '\\';
+  for (const char* c = begin; c != end; ++c) plain &= *c >= 0x20 && *c <= 0x7E && *c != '\\' && *c != '"';
   return plain;
 }
 
@@ -77,6 +77,17 @@ std::string liftLongStrings(const std::string& text, Lifted& lifted) {
   return shortened;
 }
 
+// text as a JSON string; one with nothing to escape goes as it stands.
+void appendString(const std::string& text, std::string& out) {
+  if (!isPlain(text.data(), text.data() + text.size())) {
+    out += json(text).dump();
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
 void dumpInto(const json& value, size_t indent, std::string& out) {
   const size_t kStep = 2;
   switch (value.type()) {
@@ -89,7 +100,7 @@ void dumpInto(const json& value, size_t indent, std::string& out) {
       size_t left = value.size();
       for (auto member = value.begin(); member != value.end(); ++member) {
         out.append(indent + kStep, ' ');
-        out += json(member.key()).dump();
+        appendString(member.key(), out);
         out += ": ";
         dumpInto(member.value(), indent + kStep, out);
         out += --left > 0 ? ",\n" : "\n";
@@ -114,19 +125,9 @@ void dumpInto(const json& value, size_t indent, std::string& out) {
       out += ']';
       return;
     }
-    case json::value_t::string: {
-      const std::string& text = value.get_ref<const std::string&>();
-      if (isPlain(text.data(), text.data() + text.size())) {
-        out += '"';
-        out += text;
-        out += '"';
-        return;
-      }
-      break;
-    }
-    default: break;
+    case json::value_t::string: appendString(value.get_ref<const std::string&>(), out); return;
+    default: out += value.dump(); return;
   }
-  out += value.dump();
 }
 
 // Roughly the length of value's text, to make room for it at once.
