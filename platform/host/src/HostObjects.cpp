@@ -30,13 +30,9 @@ const char* HostObjects::kindName(ObjectKind kind) {
 }
 
 void HostObjects::remember(const std::shared_ptr<HostObject>& object, ObjectKind kind) {
-  auto found = objects_.find(object.get());
-  if (found == objects_.end()) {
-    objects_.emplace(object.get(), Registered{kind, object});
-  } else {
-    // Handed out again after the plug-in gave up every reference: a fresh start for leak reports.
-    if (found->second.object->held == 0) found->second.object->leakReported = false;
-  }
+  const auto registered = objects_.try_emplace(object.get(), Registered{kind, object});
+  // Handed out again after the plug-in gave up every reference: a fresh start for leak reports.
+  if (!registered.second && object->held == 0) object->leakReported = false;
 }
 
 HostObject* HostObjects::find(const void* handle, ObjectKind kind, const char* where) {
