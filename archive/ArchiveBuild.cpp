@@ -1,8 +1,11 @@
 // Collects the font files of the current document's text, zips them in a workspace of the host's
 // user folder and appends the zip and the list of fonts to the record.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "AIUnicodeString.hpp"
@@ -66,6 +69,8 @@ struct Collected {
   std::vector<ai::UnicodeString> copiedFontNames;
   std::vector<std::string> notActivatedNames;  // each once, in the order found
   bool notActivated = false;
+  // Workspace file -> the source this build copied there last.
+  std::map<std::string, std::string> lastCopiedTo;
 };
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
@@ -85,6 +90,20 @@ AIFontKey fontKeyOfRun(const hdi::core::TextRange& run) {
   return key;
 }
 
+// Copies source to destination, unless this build's last copy there was of the same source: a font
+// used by many runs would otherwise be copied once per run. A later copy of another source with the
+// same file name still replaces it, so the file copied last wins.
+bool copyIntoWorkspace(const std::string& source, const std::string& destination, Collected& collected) {
+  const auto last = collected.lastCopiedTo.find(destination);
+  if (last != collected.lastCopiedTo.end() && last->second == source) return true;
+  if (!hdi::core::copyFile(source, destination)) {
+    collected.lastCopiedTo.erase(destination);  // what a failed copy left there is no source's
+    return false;
+  }
+  collected.lastCopiedTo[destination] = source;
+  return true;
+}
+
 // Copies every file of the font into the workspace and notes a font that is not activated.
 void collectFont(AIFontKey key, const std::string& workspace, Collected& collected) {
   AIFontInfo info = {};
@@ -101,9 +120,9 @@ void collectFont(AIFontKey key, const std::string& workspace, Collected& collect
       gFilePathSuite->GetFileName(file.get(), 0, fileName.ref());
       gFontSuite->GetFontDisplayName(key, fontName.ref(), 0);
       const std::string destination = workspace + fileName.as_UTF8();
-      if (hdi::core::copyFile(source.as_UTF8(), destination)) {
+      if (copyIntoWorkspace(source.as_UTF8(), destination, collected)) {
         collected.copiedFiles.push_back(destination);
-        collected.copiedFontNames.push_back(fontName);
+        collected.copiedFontNames.push_back(std::move(fontName));
       }
     }
     if (countResult != kSPNoError || info.notActivated != 0) {
@@ -126,7 +145,15 @@ std::vector<std::string> filesToZip(std::vector<std::string> files) {
 }
 
 // "Contains fonts:" and a line per copied font in the host's order, leaving out those not activated.
-ai::UnicodeString fontList(std::vector<ai::UnicodeString> names, const std::vector<std::string>& notActivated) {
+ai::UnicodeString fontList(const std::vector<ai::UnicodeString>& copiedNames,
+                           const std::vector<std::string>& notActivated) {
+  // A name is collected once per copied file; its repeats in the same text go before the host's sort,
+  // which would otherwise compare each of them.
+  std::vector<ai::UnicodeString> names;
+  std::unordered_set<std::string> seen;
+  for (const ai::UnicodeString& name : copiedNames) {
+    if (seen.insert(name.as_UTF8()).second) names.push_back(name);
+  }
   std::sort(names.begin(), names.end(),
             [](const ai::UnicodeString& a, const ai::UnicodeString& b) { return a.compare(b) < 0; });
   ai::UnicodeString list(kFontListHead);
@@ -187,7 +214,7 @@ AIErr Plugin::buildArchive(AIArrayRef record, bool& completed) {
   }
 
   // A zip that cannot be read back whole, or too large for the entry, is never embedded.
-  std::vector<char> zipBytes;
+  std::string zipBytes;
   const ZipReadBack readBack = readZipForRecord(zipPath, zipBytes);
   AIErr result = readBack == ZipReadBack::Read ? kSPNoError
                  : readBack == ZipReadBack::TooLarge ? kSPOutOfMemoryError

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace tcove {
 
@@ -14,6 +13,6 @@ enum class ZipReadBack { Read, Unreadable, TooLarge };
 
 // Reads the regular file at path whole into bytes. TooLarge, reading nothing, from 2^31 bytes on;
 // Unreadable when it cannot be opened or read whole. bytes is left empty unless Read.
-ZipReadBack readZipForRecord(const std::string& path, std::vector<char>& bytes);
+ZipReadBack readZipForRecord(const std::string& path, std::string& bytes);
 
 }  // namespace tcove

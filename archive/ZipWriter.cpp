@@ -1,15 +1,25 @@
 #include "ZipWriter.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "hdicore/FileServices.h"
 
 namespace tcove {
 
@@ -17,6 +27,7 @@ namespace {
 
 // An archive with no entries: only the end-of-central-directory record.
 const uint8_t kEmptyZip[22] = {0x50, 0x4b, 0x05, 0x06};
+const int kDeflateLevel = 6;
 
 // Creates (or truncates) the file at path as an empty zip, so that an uncreatable path is known before
 // any file is read and a failure before the first entry still leaves a valid, empty zip. A link at
@@ -28,26 +39,124 @@ bool createEmptyZip(const std::string& path) {
   return ::close(fd) == 0 && written;
 }
 
-// Reads a regular file whole.
-bool readWholeFile(const char* path, std::vector<uint8_t>& contents) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  try {
-    if (ok) contents.resize(static_cast<size_t>(info.st_size));
-  } catch (const std::bad_alloc&) {
-    ok = false;
+// One file made ready for its entry: read whole and deflated here, so libzip only copies the stream.
+struct DeflatedFile {
+  enum Status { Pending, Unreadable, NotDeflated, Deflated };
+  Status status = Pending;
+  uint64_t size = 0;
+  uint32_t crc = 0;
+  std::unique_ptr<uint8_t[]> stream;  // raw deflate, streamSize bytes
+  size_t streamSize = 0;
+  time_t modified = 0;
+  // libzip's reading of the stream.
+  size_t offset = 0;
+  zip_error_t error;
+};
+
+void deflateFile(const char* path, libdeflate_compressor* compressor, DeflatedFile& file) {
+  std::string contents;
+  if (!path || hdi::core::readFile(path, contents) != hdi::core::FileRead::Read) {
+    file.status = DeflatedFile::Unreadable;
+    return;
   }
-  size_t done = 0;
-  while (ok && done < contents.size()) {
-    ssize_t got = ::read(fd, contents.data() + done, contents.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) ok = false;  // an error, or the file shrank under us
-    else done += static_cast<size_t>(got);
+  if (!compressor) {
+    file.status = DeflatedFile::NotDeflated;
+    return;
   }
-  ::close(fd);
-  return ok;
+  const size_t bound = libdeflate_deflate_compress_bound(compressor, contents.size());
+  file.stream.reset(new (std::nothrow) uint8_t[bound]);
+  if (!file.stream) {
+    file.status = DeflatedFile::NotDeflated;
+    return;
+  }
+  file.streamSize = libdeflate_deflate_compress(compressor, contents.data(), contents.size(), file.stream.get(), bound);
+  if (file.streamSize == 0) {
+    file.status = DeflatedFile::NotDeflated;
+    return;
+  }
+  file.size = contents.size();
+  file.crc = static_cast<uint32_t>(libdeflate_crc32(0, contents.data(), contents.size()));
+  file.status = DeflatedFile::Deflated;
+}
+
+// The cores this process may run on (a CPU affinity set by taskset or a container counts).
+size_t usableCores() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+    return static_cast<size_t>(CPU_COUNT(&cores));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Reads and deflates the files on several threads. The entries are independent; a file after one that
+// cannot be read is not needed, so work past the first failure seen is skipped.
+void deflateFiles(const char* const* paths, std::vector<DeflatedFile>& files) {
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> firstFailure{files.size()};
+  auto work = [&]() {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
+    for (size_t i = next++; i < files.size(); i = next++) {
+      if (i > firstFailure.load()) continue;
+      deflateFile(paths[i], compressor, files[i]);
+      if (files[i].status != DeflatedFile::Deflated) {
+        size_t seen = firstFailure.load();
+        while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
+        }
+      }
+    }
+    libdeflate_free_compressor(compressor);
+  };
+  const size_t helpers = std::min(files.size(), usableCores()) - (files.empty() ? 0 : 1);
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);  // no allocation once threads run
+  for (size_t i = 0; i < helpers; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads: the others and this one do the work
+    }
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
+}
+
+// A libzip source that hands over a stream deflated beforehand: its stat names the method, sizes and
+// CRC, so libzip copies the stream as it is instead of compressing again.
+zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  DeflatedFile& file = *static_cast<DeflatedFile*>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN: file.offset = 0; return 0;
+    case ZIP_SOURCE_READ: {
+      const size_t count = std::min<size_t>(length, file.streamSize - file.offset);
+      std::memcpy(data, file.stream.get() + file.offset, count);
+      file.offset += count;
+      return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+      if (length < sizeof(zip_stat_t)) {
+        zip_error_set(&file.error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      zip_stat_t* stat = static_cast<zip_stat_t*>(data);
+      zip_stat_init(stat);
+      stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
+                    ZIP_STAT_ENCRYPTION_METHOD;
+      stat->size = file.size;
+      stat->comp_size = file.streamSize;
+      stat->comp_method = ZIP_CM_DEFLATE;
+      stat->crc = file.crc;
+      stat->mtime = file.modified;
+      stat->encryption_method = ZIP_EM_NONE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&file.error, data, length);
+    case ZIP_SOURCE_FREE: return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: zip_error_set(&file.error, ZIP_ER_OPNOTSUPP, 0); return -1;
+  }
 }
 
 }  // namespace
@@ -66,18 +175,26 @@ int writeZip(const std::string& zipPath, const char* const* filePaths, int count
   zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
   if (!archive) return kZipCannotCreate;
 
-  // libzip reads the added buffers only when the archive is closed.
-  std::vector<std::vector<uint8_t>> contents(count > 0 ? count : 0);
+  // libzip reads the sources only when the archive is closed.
+  std::vector<DeflatedFile> files(count > 0 ? count : 0);
+  const time_t now = std::time(nullptr);
+  for (DeflatedFile& file : files) {
+    file.modified = now;
+    zip_error_init(&file.error);
+  }
+  deflateFiles(filePaths, files);
+
   int result = 0;
   int added = 0;
   for (; added < count; ++added) {
-    const char* path = filePaths[added];
-    if (!path || !readWholeFile(path, contents[added])) {
+    DeflatedFile& file = files[added];
+    if (file.status == DeflatedFile::Unreadable) {
       result = kZipCannotReadFile;
       break;
     }
-    std::string name = zipEntryName(path);
-    zip_source_t* source = zip_source_buffer(archive, contents[added].data(), contents[added].size(), 0);
+    const std::string name = zipEntryName(filePaths[added]);
+    zip_source_t* source = file.status == DeflatedFile::Deflated ? zip_source_function(archive, deflatedSource, &file)
+                                                                 : nullptr;
     // libzip refuses a name already in the zip, so a later file never replaces an earlier one.
     zip_int64_t index = -1;
     if (source && !name.empty()) index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
@@ -86,23 +203,18 @@ int writeZip(const std::string& zipPath, const char* const* filePaths, int count
       result = kZipCannotAddFile;
       break;
     }
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0) {
-      zip_delete(archive, static_cast<zip_uint64_t>(index));
-      result = kZipCannotAddFile;
-      break;
-    }
   }
 
   // With no entry libzip would delete the file on closing; the empty zip written above stays instead.
+  int closed = 0;
   if (added == 0) {
     zip_discard(archive);
-    return result;
-  }
-  if (zip_close(archive) != 0) {
+  } else if (zip_close(archive) != 0) {
     zip_discard(archive);
-    return kZipCannotWrite;
+    closed = kZipCannotWrite;
   }
-  return result;
+  for (DeflatedFile& file : files) zip_error_fini(&file.error);
+  return closed != 0 ? closed : result;
 }
 
 }  // namespace tcove

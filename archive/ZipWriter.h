@@ -16,7 +16,8 @@ enum ZipWriteError {
 // Creates the zip at zipPath anew and adds each of the count files as one entry, in the order given,
 // named by zipEntryName and compressed with deflate at level 6. Stops at the first file that cannot be
 // read or added; the zip then holds the entries added before it. Returns 0 or a ZipWriteError. Paths are
-// UTF-8. Every file is held in memory until the zip is written.
+// UTF-8. The files are read and deflated on several threads; their deflated streams are held in memory
+// until the zip is written.
 int writeZip(const std::string& zipPath, const char* const* filePaths, int count);
 
 // The text after the last '/' or '\' of path, a leading drive letter and colon skipped.

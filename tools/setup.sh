@@ -6,6 +6,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev
   libzip-dev zipmerge ziptool zipcmp
+  libdeflate-dev
   libcurl4-openssl-dev
   libfontconfig-dev fontconfig fonts-dejavu-core fonts-dejavu-extra
   nlohmann-json3-dev

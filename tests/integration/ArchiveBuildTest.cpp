@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "AIFont.h"
 #include "AIUser.h"
 #include "ArchiveFixture.h"
+#include "FileOpenWatch.h"
 
 namespace typecove_test {
 namespace {
@@ -193,19 +195,59 @@ TEST_F(ArchiveBuild, AtMostAHundredFilesAreZippedInPathOrder) {
   EXPECT_EQ(entries[3], EntryValue::makeUnicodeString("Contains fonts:\nEarly Face\nLate Face"));
 }
 
+// Two fonts whose files share a name copy to one destination and the file copied last wins; a source
+// is copied again only when another one was copied over it, never once per run.
 TEST_F(ArchiveBuild, FilesOfTheSameNameGiveOneEntryTheLastCopiedWins) {
-  startHost();
-  newDocument({});
-  documents().defineFont("First Face", {fontFile("one/Same.ttf", "first")});
-  documents().defineFont("Second Face", {fontFile("two/Same.ttf", "second")});
-  documents().addTextFrame({{"First Face", "1"}, {"Second Face", "2"}});
-  updateArchive();
+  struct Case {
+    const char* what;
+    std::vector<std::vector<TextRunSpec>> frames;
+    std::string zipped;
+    int firstCopies;
+    int secondCopies;
+  };
+  const std::vector<Case> cases = {
+      {"first, then second", {{{"First Face", "1"}, {"Second Face", "2"}}}, "second", 1, 1},
+      {"first, second, first again", {{{"First Face", "1"}, {"Second Face", "2"}}, {{"First Face", "3"}}}, "first", 2,
+       1},
+      {"each used by many runs in turn",
+       {{{"First Face", "1"}, {"Other Face", "x"}, {"First Face", "2"}, {"Other Face", "y"}},
+        {{"First Face", "3"}, {"Other Face", "z"}},
+        {{"Second Face", "4"}, {"Other Face", "w"}, {"Second Face", "5"}}},
+       "second", 1, 1},
+  };
+  const std::string first = fontFile("one/Same.ttf", "first");
+  const std::string second = fontFile("two/Same.ttf", "second");
+  const std::string other = fontFile("three/Other.ttf", "other");
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    startHost();
+    newDocument({});
+    documents().defineFont("First Face", {first});
+    documents().defineFont("Second Face", {second});
+    documents().defineFont("Other Face", {other});
+    for (const auto& runs : test.frames) documents().addTextFrame(runs);
+    FileOpenWatch firstFolder(docs_.file("one"));
+    FileOpenWatch secondFolder(docs_.file("two"));
+    FileOpenWatch otherFolder(docs_.file("three"));
+    updateArchive();
 
-  const auto zip = embeddedZip();
-  ASSERT_EQ(zip.size(), 1u);
-  EXPECT_EQ(zip[0].name, "Same.ttf");
-  EXPECT_EQ(zip[0].contents, "second");
-  EXPECT_EQ(recordEntries()[3], EntryValue::makeUnicodeString("Contains fonts:\nFirst Face\nSecond Face"));
+    const std::map<std::string, int> firstOpens = firstFolder.opens();
+    const std::map<std::string, int> secondOpens = secondFolder.opens();
+    EXPECT_EQ(firstOpens.count("Same.ttf") ? firstOpens.at("Same.ttf") : 0, test.firstCopies);
+    EXPECT_EQ(secondOpens.count("Same.ttf") ? secondOpens.at("Same.ttf") : 0, test.secondCopies);
+    const std::map<std::string, int> otherOpens = otherFolder.opens();
+    EXPECT_LE(otherOpens.count("Other.ttf") ? otherOpens.at("Other.ttf") : 0, 1);
+    const auto zip = embeddedZip();
+    std::vector<std::string> names = namesOf(zip);
+    const auto same = std::find(names.begin(), names.end(), "Same.ttf");
+    ASSERT_NE(same, names.end());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Same.ttf"), 1);
+    EXPECT_EQ(zip[same - names.begin()].contents, test.zipped);
+    const std::string list = recordEntries()[3].bytes;
+    EXPECT_NE(list.find("\nFirst Face"), std::string::npos);
+    EXPECT_NE(list.find("\nSecond Face"), std::string::npos);
+    EXPECT_EQ(documents().progressShown().back().values.size(), test.frames.size());
+  }
 }
 
 TEST_F(ArchiveBuild, NonAsciiFoldersAndNamesAreArchivedAndExtracted) {

@@ -41,9 +41,9 @@ TEST(ZipReadBack, ReadsARegularFileWhole) {
   TempFolder folder;
   const std::string bytes("PK\x05\x06\0\0 zip", 10);
   typecove_test::writeBytes(folder.file("a.zip"), bytes);
-  std::vector<char> read;
+  std::string read;
   ASSERT_EQ(tcove::readZipForRecord(folder.file("a.zip"), read), ZipReadBack::Read);
-  EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
+  EXPECT_EQ(read, bytes);
 }
 
 TEST(ZipReadBack, RefusesWhatCannotGoIntoTheRecord) {
@@ -53,7 +53,7 @@ TEST(ZipReadBack, RefusesWhatCannotGoIntoTheRecord) {
   typecove_test::writeBytes(folder.file("huge.zip"), "PK");
   ASSERT_EQ(::truncate(folder.file("huge.zip").c_str(), static_cast<off_t>(tcove::kMaxRecordZipBytes) + 1), 0);
 
-  std::vector<char> read{'x'};
+  std::string read = "x";
   EXPECT_EQ(tcove::readZipForRecord(folder.file("missing.zip"), read), ZipReadBack::Unreadable);
   EXPECT_EQ(tcove::readZipForRecord(folder.file("folder.zip"), read), ZipReadBack::Unreadable);
   EXPECT_EQ(tcove::readZipForRecord(folder.file("huge.zip"), read), ZipReadBack::TooLarge);

@@ -36,8 +36,27 @@ class FileServices : public ::testing::Test {
     return readBytes(host.dataFolder() + "/Trash/info/" + name + ".trashinfo");
   }
 
+  // A fresh folder on /dev/shm, removed at the end; "" when /dev/shm is not another file system than
+  // the one near is on.
+  std::string folderOnAnotherFileSystem(const std::string& near) {
+    struct stat shm, here;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(near.c_str(), &here) != 0 || shm.st_dev == here.st_dev) return "";
+    char pattern[] = "/dev/shm/typecove-test-XXXXXX";
+    if (!::mkdtemp(pattern)) return "";
+    otherFolder_ = pattern;
+    return otherFolder_;
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    if (!otherFolder_.empty()) std::filesystem::remove_all(otherFolder_, ignored);
+  }
+
   typecove_test::FakeSystemSuite host;
   typecove_test::TempFolder work;
+
+ private:
+  std::string otherFolder_;
 };
 
 TEST_F(FileServices, AppDataFolderIsInsideTheHostDataFolder) {
@@ -102,6 +121,44 @@ TEST_F(FileServices, CopyFileReplacesTheDestinationWhole) {
   EXPECT_FALSE(pathExists(work.file("other")));
   EXPECT_FALSE(copyFile(work.path(), work.file("other")));
   EXPECT_FALSE(copyFile(work.file("source"), work.file("no/such/folder")));
+}
+
+TEST_F(FileServices, CopyFileOntoItselfKeepsTheFile) {
+  writeBytes(work.file("font"), "font data");
+  ASSERT_EQ(::link(work.file("font").c_str(), work.file("same font").c_str()), 0);
+  EXPECT_TRUE(copyFile(work.file("font"), work.file("font")));
+  EXPECT_TRUE(copyFile(work.file("font"), work.file("same font")));
+  EXPECT_EQ(readBytes(work.file("font")), "font data");
+}
+
+// Between file systems the kernel may refuse its own copy; the copy then goes through a buffer, in
+// several rounds for a large file.
+TEST_F(FileServices, CopyFileCopiesAcrossFileSystems) {
+  const std::string other = folderOnAnotherFileSystem(work.path());
+  if (other.empty()) GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
+  const std::string there = other + "/font";
+  std::string bytes(size_t(9) << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+  writeBytes(work.file("font"), bytes);
+  EXPECT_TRUE(copyFile(work.file("font"), there));
+  EXPECT_EQ(readBytes(there), bytes);
+  EXPECT_TRUE(copyFile(there, work.file("back")));
+  EXPECT_EQ(readBytes(work.file("back")), bytes);
+}
+
+TEST_F(FileServices, ReadFileReadsARegularFileWhole) {
+  const std::string bytes("font\0data\xFF", 10);
+  writeBytes(work.file("font"), bytes);
+  writeBytes(work.file("large"), "123456789");
+  std::string read = "left over";
+  EXPECT_EQ(readFile(work.file("font"), read), FileRead::Read);
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(readFile(work.file("large"), read, 8), FileRead::TooLarge);
+  EXPECT_EQ(read, "");
+  EXPECT_EQ(readFile(work.file("large"), read, 9), FileRead::Read);
+  EXPECT_EQ(readFile(work.file("missing"), read), FileRead::Unreadable);
+  EXPECT_EQ(readFile(work.path(), read), FileRead::Unreadable);
+  EXPECT_EQ(read, "");
 }
 
 TEST_F(FileServices, DeletePathMovesAFileToTheTrashWithItsRecord) {
@@ -169,20 +226,15 @@ TEST_F(FileServices, DeletePathOfNothingOrWithoutAHostTrashesNothing) {
 }
 
 TEST_F(FileServices, DeletePathCopiesAcrossFileSystems) {
-  struct stat shm, data;
-  if (::stat("/dev/shm", &shm) != 0 || ::stat(host.dataFolder().c_str(), &data) != 0 || shm.st_dev == data.st_dev) {
-    GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
-  }
-  char pattern[] = "/dev/shm/typecove-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string folder = std::string(pattern) + "/m31c_tmp";
+  const std::string other = folderOnAnotherFileSystem(host.dataFolder());
+  if (other.empty()) GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
+  const std::string folder = other + "/m31c_tmp";
   ASSERT_TRUE(createFolder(folder, 0777));
   writeBytes(folder + "/font.otf", "font");
   EXPECT_TRUE(deletePath(folder));
   EXPECT_FALSE(pathExists(folder));
   EXPECT_EQ(readBytes(trashFile("m31c_tmp/font.otf")), "font");
   EXPECT_NE(trashInfo("m31c_tmp").find("\nPath=" + folder + "\n"), std::string::npos);
-  ::rmdir(pattern);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The zip writer: entries in order under their base names, deflated; what stays on disk after a failure.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "FileOpenWatch.h"
 #include "TempFolder.h"
 #include "ZipWriter.h"
 
@@ -41,6 +44,29 @@ std::vector<Entry> entriesOf(const std::string& path) {
   }
   zip_close(archive);
   return entries;
+}
+
+// The compressed bytes of the entry at index, as stored.
+std::string compressedStreamOf(const std::string& path, zip_uint64_t index) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!archive) return "";
+  zip_stat_t stat;
+  zip_stat_index(archive, index, 0, &stat);
+  std::string stream(stat.comp_size, '\0');
+  zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+  EXPECT_EQ(static_cast<zip_int64_t>(stat.comp_size), zip_fread(file, stream.data(), stream.size()));
+  zip_fclose(file);
+  zip_close(archive);
+  return stream;
+}
+
+std::string deflatedAtLevel6(const std::string& contents) {
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+  std::string stream(libdeflate_deflate_compress_bound(compressor, contents.size()), '\0');
+  stream.resize(libdeflate_deflate_compress(compressor, contents.data(), contents.size(), stream.data(), stream.size()));
+  libdeflate_free_compressor(compressor);
+  return stream;
 }
 
 std::vector<std::string> namesOf(const std::vector<Entry>& entries) {
@@ -86,6 +112,26 @@ TEST_F(ZipWriter, AddsEachFileDeflatedUnderItsBaseNameInTheGivenOrder) {
   EXPECT_EQ("", entries[2].contents);
   for (const Entry& entry : entries) EXPECT_EQ(ZIP_CM_DEFLATE, entry.method) << entry.name;
   EXPECT_EQ(0, std::system(("unzip -tqq '" + zipPath + "'").c_str()));
+  // Each entry holds the level-6 stream the writer deflated, not one that libzip compressed again.
+  EXPECT_EQ(deflatedAtLevel6(text), compressedStreamOf(zipPath, 0));
+  EXPECT_EQ(deflatedAtLevel6(binary), compressedStreamOf(zipPath, 1));
+}
+
+TEST_F(ZipWriter, ManyFilesKeepTheirOrderAndContents) {
+  std::vector<std::string> paths;
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("Font" + std::to_string(39 - i) + ".ttf");
+    paths.push_back(file(names.back(), std::string(1000 + 97 * i, static_cast<char>('a' + i % 26))));
+  }
+  std::string zipPath = folder_.file("fonts.zip");
+
+  ASSERT_EQ(0, zip(zipPath, paths));
+
+  std::vector<Entry> entries = entriesOf(zipPath);
+  ASSERT_EQ(names, namesOf(entries));
+  for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(typecove_test::readBytes(paths[i]), entries[i].contents);
+  EXPECT_EQ(0, std::system(("unzip -tqq '" + zipPath + "'").c_str()));
 }
 
 TEST_F(ZipWriter, ReplacesWhateverWasAtTheZipPath) {
@@ -119,8 +165,19 @@ TEST_F(ZipWriter, StopsAtTheFirstFileThatCannotBeAdded) {
   ::mkdir(folder.c_str(), 0777);
   // Another folder's file of an already added base name: refused, the first one stays intact.
   std::string sameName = file("other/One.ttf", "other one");
+  std::vector<std::string> many;
+  std::vector<std::string> manyKept;
+  for (int i = 0; i < 30; ++i) {
+    if (i == 21) {
+      many.push_back(missing);
+      continue;
+    }
+    many.push_back(file("many/" + std::to_string(i) + ".ttf", i == 0 ? "1" : std::string(5000, 'x')));
+    if (i < 21) manyKept.push_back(std::to_string(i) + ".ttf");
+  }
   std::vector<Case> cases = {
       {"missing first file", {missing, one}, tcove::kZipCannotReadFile, {}},
+      {"missing file after many", many, tcove::kZipCannotReadFile, manyKept},
       {"missing file in the middle", {one, two, missing, three}, tcove::kZipCannotReadFile, {"One.ttf", "Two.ttf"}},
       {"folder in place of a file", {one, folder, two}, tcove::kZipCannotReadFile, {"One.ttf"}},
       {"base name already in the zip", {one, two, sameName, three}, tcove::kZipCannotAddFile, {"One.ttf", "Two.ttf"}},
@@ -138,9 +195,14 @@ TEST_F(ZipWriter, StopsAtTheFirstFileThatCannotBeAdded) {
 }
 
 TEST_F(ZipWriter, AZipThatCannotBeCreatedFailsBeforeAnyFileIsRead) {
-  std::string font = file("One.ttf", "1");
+  std::string font = file("fonts/One.ttf", "1");
+  typecove_test::FileOpenWatch watch(folder_.file("fonts"));
   EXPECT_EQ(tcove::kZipCannotCreate, zip(folder_.file("no/such/folder/fonts.zip"), {font}));
   EXPECT_EQ(tcove::kZipCannotCreate, zip(folder_.path(), {font}));
+  EXPECT_TRUE(watch.opens().empty());
+  // The watch sees the writer's reads.
+  ASSERT_EQ(0, zip(folder_.file("fonts.zip"), {font}));
+  EXPECT_EQ((std::map<std::string, int>{{"One.ttf", 1}}), watch.opens());
 }
 
 TEST_F(ZipWriter, ALinkAtTheZipPathIsRefusedNotWrittenThrough) {

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "DocumentSuiteTables.h"
 #include "DocumentsState.h"
+#include "LargeBuffers.h"
 
 namespace aihost {
 
@@ -158,9 +160,9 @@ int32_t releaseEntry(AIEntryRef entry) {
   return std::max(0, state->objects.release(entry, ObjectKind::Entry, "AI Entry Suite Release"));
 }
 
-AIEntryRef newEntry(const char* suiteName, const EntryValue& value) {
+AIEntryRef newEntry(const char* suiteName, EntryValue value) {
   State* state = documentsFor(suiteName);
-  return state ? handleOf<AIEntryRef>(*state, makeEntryObject(value), ObjectKind::Entry) : nullptr;
+  return state ? handleOf<AIEntryRef>(*state, makeEntryObject(std::move(value)), ObjectKind::Entry) : nullptr;
 }
 
 AIErr toBoolean(AIEntryRef entry, AIBoolean* value) {
@@ -210,8 +212,12 @@ AIErr toBinary(AIEntryRef entry, void* data, int32_t* size) {
 
 AIEntryRef fromBinary(const void* data, int32_t size) {
   if (size < 0 || (!data && size > 0)) return nullptr;
-  const std::string bytes = size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : "";
-  return newEntry(kAIEntrySuite, EntryValue::makeBinary(bytes));
+  std::string bytes;
+  if (size > 0) {
+    reserveLarge(bytes, static_cast<size_t>(size));
+    bytes.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+  }
+  return newEntry(kAIEntrySuite, EntryValue::makeBinary(std::move(bytes)));
 }
 
 AIErr asUnicodeString(AIEntryRef entry, AIUnicodeStringRef value) {

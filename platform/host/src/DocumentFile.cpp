@@ -1,13 +1,19 @@
 #include "DocumentFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
+#include <utility>
 
+#include "JsonText.h"
+#include "LargeBuffers.h"
 #include "TextCoding.h"
 
 namespace aihost {
@@ -54,7 +60,7 @@ EntryType entryTypeNamed(const std::string& name, const std::string& source, con
 
 std::string base64Member(const json& entry, const std::string& source, const std::string& where) {
   std::string bytes;
-  if (!base64Decode(member(entry, "base64", json::value_t::string, source, where).get<std::string>(), bytes)) {
+  if (!base64Decode(member(entry, "base64", json::value_t::string, source, where).get_ref<const std::string&>(), bytes)) {
     malformed(source, where, "\"base64\" is not base64");
   }
   return bytes;
@@ -154,7 +160,7 @@ json entryToJson(const EntryValue& value) {
     case EntryType::Array: {
       json elements = json::array();
       for (const EntryValue& element : value.array) elements.push_back(entryToJson(element));
-      entry["value"] = elements;
+      entry["value"] = std::move(elements);
       break;
     }
     case EntryType::Dictionary: entry["value"] = dictionaryToJson(value.dictionary); break;
@@ -200,7 +206,7 @@ std::vector<TextRunSpec> frameFromJson(const json& frame, const std::string& sou
 DocumentContent parseDocument(const std::string& text, const std::string& source) {
   json document;
   try {
-    document = json::parse(text);
+    document = parseJson(text);
   } catch (const json::exception& error) {  // a syntax error, or a number out of range
     // The parser quotes the text it last read, which may be part of a stored password: left out.
     std::string reason = error.what();
@@ -244,31 +250,47 @@ std::string serializeDocument(const DocumentContent& content) {
     json font = {{"name", definition.name}, {"files", definition.files}};
     if (!definition.displayName.empty()) font["displayName"] = definition.displayName;
     if (!definition.activated) font["activated"] = false;
-    fonts.push_back(font);
+    fonts.push_back(std::move(font));
   }
-  document["fonts"] = fonts;
+  document["fonts"] = std::move(fonts);
   json frames = json::array();
   for (const auto& runs : content.frames) {
     json items = json::array();
-    for (const TextRunSpec& run : runs) items.push_back({{"font", run.font}, {"text", run.text}});
-    frames.push_back({{"runs", items}});
+    for (const TextRunSpec& run : runs) {
+      json item = json::object();
+      item.emplace("font", run.font);
+      item.emplace("text", run.text);
+      items.push_back(std::move(item));
+    }
+    frames.push_back({{"runs", std::move(items)}});
   }
-  document["textFrames"] = frames;
+  document["textFrames"] = std::move(frames);
   document["dictionary"] = dictionaryToJson(content.dictionary);
-  return document.dump(2) + "\n";
+  std::string text = dumpJson(document);
+  text += '\n';
+  return text;
 }
 
 DocumentContent readDocumentFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DocumentError(path + ": cannot be read");
-  std::string text;
-  try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    // A folder opens but cannot be read.
+  // One read sized from the file; a folder opens but is no regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd >= 0) ::close(fd);
     throw DocumentError(path + ": cannot be read");
   }
-  if (in.bad()) throw DocumentError(path + ": cannot be read");
+  std::string text;
+  reserveLarge(text, static_cast<size_t>(info.st_size));
+  text.resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t got = ::read(fd, &text[done], text.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  if (done < text.size()) throw DocumentError(path + ": cannot be read");
   return parseDocument(text, path);
 }
 

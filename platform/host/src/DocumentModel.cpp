@@ -1,6 +1,9 @@
 #include "DocumentModel.h"
 
 #include <filesystem>
+#include <utility>
+
+#include "LargeBuffers.h"
 
 namespace aihost {
 
@@ -31,38 +34,38 @@ EntryValue EntryValue::makeInteger(int64_t value) {
   return entry;
 }
 
-EntryValue EntryValue::makeString(const std::string& bytes) {
+EntryValue EntryValue::makeString(std::string bytes) {
   EntryValue entry;
   entry.type = EntryType::String;
-  entry.bytes = bytes;
+  entry.bytes = std::move(bytes);
   return entry;
 }
 
-EntryValue EntryValue::makeUnicodeString(const std::string& utf8) {
+EntryValue EntryValue::makeUnicodeString(std::string utf8) {
   EntryValue entry;
   entry.type = EntryType::UnicodeString;
-  entry.bytes = utf8;
+  entry.bytes = std::move(utf8);
   return entry;
 }
 
-EntryValue EntryValue::makeBinary(const std::string& bytes) {
+EntryValue EntryValue::makeBinary(std::string bytes) {
   EntryValue entry;
   entry.type = EntryType::Binary;
-  entry.bytes = bytes;
+  entry.bytes = std::move(bytes);
   return entry;
 }
 
-EntryValue EntryValue::makeArray(const std::vector<EntryValue>& entries) {
+EntryValue EntryValue::makeArray(std::vector<EntryValue> entries) {
   EntryValue entry;
   entry.type = EntryType::Array;
-  entry.array = entries;
+  entry.array = std::move(entries);
   return entry;
 }
 
-EntryValue EntryValue::makeDictionary(const std::map<std::string, EntryValue>& entries) {
+EntryValue EntryValue::makeDictionary(std::map<std::string, EntryValue> entries) {
   EntryValue entry;
   entry.type = EntryType::Dictionary;
-  entry.dictionary = entries;
+  entry.dictionary = std::move(entries);
   return entry;
 }
 
@@ -80,24 +83,24 @@ bool EntryValue::operator==(const EntryValue& other) const {
   return false;
 }
 
-std::shared_ptr<EntryObject> makeEntryObject(const EntryValue& value) {
+std::shared_ptr<EntryObject> makeEntryObject(EntryValue value) {
   auto entry = std::make_shared<EntryObject>();
   entry->type = value.type;
   entry->boolean = value.boolean;
   entry->integer = value.integer;
-  entry->bytes = value.bytes;
+  entry->bytes = std::move(value.bytes);
   if (value.type == EntryType::Array) {
     entry->array = std::make_shared<ArrayObject>();
-    for (const EntryValue& element : value.array) entry->array->entries.push_back(makeEntryObject(element));
+    for (EntryValue& element : value.array) entry->array->entries.push_back(makeEntryObject(std::move(element)));
   } else if (value.type == EntryType::Dictionary) {
-    entry->dictionary = makeDictionaryObject(value.dictionary);
+    entry->dictionary = makeDictionaryObject(std::move(value.dictionary));
   }
   return entry;
 }
 
-std::shared_ptr<DictionaryObject> makeDictionaryObject(const std::map<std::string, EntryValue>& entries) {
+std::shared_ptr<DictionaryObject> makeDictionaryObject(std::map<std::string, EntryValue> entries) {
   auto dictionary = std::make_shared<DictionaryObject>();
-  for (const auto& keyValue : entries) dictionary->entries[keyValue.first] = makeEntryObject(keyValue.second);
+  for (auto& keyValue : entries) dictionary->entries[keyValue.first] = makeEntryObject(std::move(keyValue.second));
   return dictionary;
 }
 
@@ -106,7 +109,8 @@ EntryValue entryValueOf(const EntryObject& entry) {
   value.type = entry.type;
   value.boolean = entry.boolean;
   value.integer = entry.integer;
-  value.bytes = entry.bytes;
+  reserveLarge(value.bytes, entry.bytes.size());
+  value.bytes.assign(entry.bytes);
   if (entry.type == EntryType::Array && entry.array) {
     for (const auto& element : entry.array->entries) value.array.push_back(entryValueOf(*element));
   } else if (entry.type == EntryType::Dictionary && entry.dictionary) {

@@ -33,9 +33,9 @@ struct DictionaryObject : HostObject {
   std::map<std::string, std::shared_ptr<EntryObject>> entries;
 };
 
-// Fresh objects holding value, and the value objects hold.
-std::shared_ptr<EntryObject> makeEntryObject(const EntryValue& value);
-std::shared_ptr<DictionaryObject> makeDictionaryObject(const std::map<std::string, EntryValue>& entries);
+// Fresh objects holding value (moved in when given as a temporary), and the value objects hold.
+std::shared_ptr<EntryObject> makeEntryObject(EntryValue value);
+std::shared_ptr<DictionaryObject> makeDictionaryObject(std::map<std::string, EntryValue> entries);
 EntryValue entryValueOf(const EntryObject& entry);
 std::map<std::string, EntryValue> dictionaryValueOf(const DictionaryObject& dictionary);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "AIMessages.h"
 #include "DocumentFile.h"
@@ -140,7 +141,7 @@ void Documents::openDocument(const std::string& path) {
       return;
     }
   }
-  const DocumentContent content = readDocumentFile(absolute);
+  DocumentContent content = readDocumentFile(absolute);
   auto document = std::make_shared<Document>();
   document->path = absolute;
   document->workingName = fileName(absolute);
@@ -149,7 +150,7 @@ void Documents::openDocument(const std::string& path) {
     document->definedFonts[definition.name] = fontDefinedBy(definition, folder);
   }
   for (const auto& runs : content.frames) addFrame(state, *document, runs);
-  document->dictionary = makeDictionaryObject(content.dictionary);
+  document->dictionary = makeDictionaryObject(std::move(content.dictionary));
 
   state.documents.push_back(document);
   state.current = static_cast<int32_t>(state.documents.size()) - 1;

@@ -30,33 +30,29 @@ const char* HostObjects::kindName(ObjectKind kind) {
 }
 
 void HostObjects::remember(const std::shared_ptr<HostObject>& object, ObjectKind kind) {
-  auto found = objects_.find(object.get());
-  if (found == objects_.end()) {
-    objects_.emplace(object.get(), Registered{kind, object});
-  } else {
-    // Handed out again after the plug-in gave up every reference: a fresh start for leak reports.
-    if (found->second.object->held == 0) found->second.object->leakReported = false;
-  }
+  const auto registered = objects_.try_emplace(object.get(), Registered{kind, object});
+  // Handed out again after the plug-in gave up every reference: a fresh start for leak reports.
+  if (!registered.second && object->held == 0) object->leakReported = false;
 }
 
 HostObject* HostObjects::find(const void* handle, ObjectKind kind, const char* where) {
   auto found = objects_.find(handle);
-  const std::string what = std::string(where) + ": ";
+  auto what = [where]() { return std::string(where) + ": "; };
   if (found == objects_.end()) {
-    host_.recordProblem(what + "unknown " + kindName(kind) + " reference");
+    host_.recordProblem(what() + "unknown " + kindName(kind) + " reference");
     return nullptr;
   }
   if (found->second.kind != kind) {
-    host_.recordProblem(what + kindName(found->second.kind) + " reference passed as " + kindName(kind) + " reference");
+    host_.recordProblem(what() + kindName(found->second.kind) + " reference passed as " + kindName(kind) + " reference");
     return nullptr;
   }
   HostObject* object = found->second.object.get();
   if (object->gone) {
-    host_.recordProblem(what + kindName(kind) + " of a closed document used");
+    host_.recordProblem(what() + kindName(kind) + " of a closed document used");
     return nullptr;
   }
   if (counted(kind) && object->held <= 0) {
-    host_.recordProblem(what + kindName(kind) + " reference used after it was released");
+    host_.recordProblem(what() + kindName(kind) + " reference used after it was released");
     return nullptr;
   }
   return object;
@@ -70,9 +66,13 @@ int32_t HostObjects::release(const void* handle, ObjectKind kind, const char* wh
 
 void HostObjects::reportHeld() {
   std::map<ObjectKind, int32_t> held;
-  for (auto& registered : objects_) {
-    HostObject& object = *registered.second.object;
-    const ObjectKind kind = registered.second.kind;
+  std::vector<const void*> handedOut;
+  handedOut.swap(handedOutSinceReport_);
+  for (const void* handle : handedOut) {
+    const auto registered = objects_.find(handle);
+    if (registered == objects_.end()) continue;
+    HostObject& object = *registered->second.object;
+    const ObjectKind kind = registered->second.kind;
     const bool reported = kind == ObjectKind::Dictionary || kind == ObjectKind::Array || kind == ObjectKind::Entry ||
                           kind == ObjectKind::TextRange || kind == ObjectKind::CharFeatures ||
                           kind == ObjectKind::TextEngineFont;
@@ -87,6 +87,9 @@ void HostObjects::reportHeld() {
   }
 }
 
-void HostObjects::clear() { objects_.clear(); }
+void HostObjects::clear() {
+  objects_.clear();
+  handedOutSinceReport_.clear();
+}
 
 }  // namespace aihost

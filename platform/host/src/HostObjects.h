@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace aihost {
 
@@ -44,7 +45,10 @@ class HostObjects {
   template <class T>
   T* handOut(const std::shared_ptr<T>& object, ObjectKind kind) {
     remember(object, kind);
-    if (counted(kind)) ++object->held;
+    if (counted(kind)) {
+      ++object->held;
+      handedOutSinceReport_.push_back(object.get());
+    }
     return object.get();
   }
 
@@ -64,7 +68,8 @@ class HostObjects {
   int32_t release(const void* handle, ObjectKind kind, const char* where);
 
   // Records, once per object, the references of dictionaries, arrays, entries and text objects still
-  // held.
+  // held. Only objects handed out since the last report can be held and not yet reported, so only
+  // those are looked at: the cost follows what the plug-in did since, not all it was ever given.
   void reportHeld();
   void clear();
 
@@ -84,6 +89,8 @@ class HostObjects {
   // Objects stay registered until clear(), so an address is never reused for another object while a
   // stale handle to it may still be around.
   std::unordered_map<const void*, Registered> objects_;
+  // Counted objects handed out since the last report (with repeats).
+  std::vector<const void*> handedOutSinceReport_;
 };
 
 }  // namespace aihost

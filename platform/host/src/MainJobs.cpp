@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "aihost/Alerts.h"
@@ -68,9 +69,9 @@ void chooseMenuItem(Host& host, const std::string& text) {
 
 // The current document's record entries, when it holds an array under the key.
 std::optional<std::vector<EntryValue>> recordEntries(const Host& host) {
-  const std::optional<EntryValue> record = host.documents().dictionaryEntry(kRecordKey);
+  std::optional<EntryValue> record = host.documents().dictionaryEntry(kRecordKey);
   if (!record || record->type != EntryType::Array) return std::nullopt;
-  return record->array;
+  return std::move(record->array);
 }
 
 bool holdsArchive(const std::vector<EntryValue>& entries) {

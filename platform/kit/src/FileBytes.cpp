@@ -4,34 +4,48 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hdicore/FileServices.h"
+
 namespace hdi {
 namespace core {
-namespace internal {
 
-bool readWholeFile(const std::string& path, std::string& bytes) {
+FileRead readFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count > 0) {
-      bytes.append(buffer, static_cast<size_t>(count));
-    } else if (count == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ok = false;
-      break;
+  if (fd < 0) return FileRead::Unreadable;
+  struct stat info;
+  FileRead result = FileRead::Unreadable;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    result = static_cast<uint64_t>(info.st_size) > maxBytes ? FileRead::TooLarge : FileRead::Read;
+  }
+  std::string contents;
+  if (result == FileRead::Read) {
+    try {
+      contents.resize(static_cast<size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+      result = FileRead::Unreadable;
+    } catch (const std::length_error&) {
+      result = FileRead::Unreadable;
     }
   }
+  size_t done = 0;
+  while (result == FileRead::Read && done < contents.size()) {
+    const ssize_t got = ::read(fd, &contents[done], contents.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) result = FileRead::Unreadable;  // an error, or the file shrank under us
+    else done += static_cast<size_t>(got);
+  }
   ::close(fd);
-  if (!ok) bytes.clear();
-  return ok;
+  if (result == FileRead::Read) bytes.swap(contents);
+  return result;
 }
+
+namespace internal {
 
 namespace {
 

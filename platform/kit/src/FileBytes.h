@@ -1,4 +1,4 @@
-// Whole-file reads and writes for the kit's file services and preferences store.
+// Whole-file writes for the kit's file services and preferences store (reads: hdi::core::readFile).
 #pragma once
 
 #include <string>
@@ -7,9 +7,6 @@
 namespace hdi {
 namespace core {
 namespace internal {
-
-// False when the file cannot be opened or read (a folder included); bytes then holds nothing.
-bool readWholeFile(const std::string& path, std::string& bytes);
 
 // Creates the file with mode (under the umask) or truncates it, keeping the mode it has, and writes
 // the bytes unchanged. True only when every byte was written and the file closed cleanly.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "FileBytes.h"
+#include "hdicore/FileServices.h"
 #include "hdicore/JsonDialect.h"
 
 namespace hdi {
@@ -36,7 +37,7 @@ bool Preferences::isEmpty() const { return !document_->root; }
 bool Preferences::load(const std::string& path) {
   try {
     std::string text;
-    internal::readWholeFile(path, text);
+    readFile(path, text);
     auto root = std::make_shared<json::Node>();
     if (text.empty() || !json::readText(text, *root)) *root = json::Node::object();
     json::Node* prefs = root->find(kPrefsKey);

@@ -1,5 +1,7 @@
 #include "AIUnicodeString.hpp"
 
+#include <utility>
+
 namespace ai {
 
 namespace {
@@ -43,6 +45,13 @@ UnicodeString::UnicodeString(const UnicodeString& other) : ref_(newString("", 0)
 
 UnicodeString& UnicodeString::operator=(const UnicodeString& other) {
   if (this != &other) check(suite().Copy(ref_, other.ref_));
+  return *this;
+}
+
+UnicodeString::UnicodeString(UnicodeString&& other) noexcept : ref_(other.ref_) { other.ref_ = nullptr; }
+
+UnicodeString& UnicodeString::operator=(UnicodeString&& other) noexcept {
+  std::swap(ref_, other.ref_);
   return *this;
 }
 

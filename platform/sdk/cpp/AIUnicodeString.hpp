@@ -30,6 +30,10 @@ class UnicodeString {
   explicit UnicodeString(const char* utf8);
   UnicodeString(const UnicodeString& other);
   UnicodeString& operator=(const UnicodeString& other);
+  // Takes over other's host string, without a call to the host; other is then only fit to be
+  // destroyed or assigned to with a move.
+  UnicodeString(UnicodeString&& other) noexcept;
+  UnicodeString& operator=(UnicodeString&& other) noexcept;
   ~UnicodeString();
 
   UnicodeString& append(const UnicodeString& other);

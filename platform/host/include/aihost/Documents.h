@@ -37,13 +37,14 @@ struct EntryValue {
   std::vector<EntryValue> array;
   std::map<std::string, EntryValue> dictionary;
 
+  // Values are taken by value, so a large one can be moved in.
   static EntryValue makeBoolean(bool value);
   static EntryValue makeInteger(int64_t value);
-  static EntryValue makeString(const std::string& bytes);
-  static EntryValue makeUnicodeString(const std::string& utf8);
-  static EntryValue makeBinary(const std::string& bytes);
-  static EntryValue makeArray(const std::vector<EntryValue>& entries);
-  static EntryValue makeDictionary(const std::map<std::string, EntryValue>& entries);
+  static EntryValue makeString(std::string bytes);
+  static EntryValue makeUnicodeString(std::string utf8);
+  static EntryValue makeBinary(std::string bytes);
+  static EntryValue makeArray(std::vector<EntryValue> entries);
+  static EntryValue makeDictionary(std::map<std::string, EntryValue> entries);
 
   bool operator==(const EntryValue& other) const;
   bool operator!=(const EntryValue& other) const { return !(*this == other); }

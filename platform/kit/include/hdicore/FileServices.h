@@ -2,6 +2,7 @@
 // shows anything.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace hdi {
@@ -22,9 +23,18 @@ bool pathOrLinkExists(const std::string& path);
 // Makes that one folder with mode under the process umask; true only when it was created.
 bool createFolder(const std::string& path, int mode);
 
-// Reads from whole and writes it whole at to, replacing a file there. A new file gets the mode of
-// the source. False when the source cannot be read or the destination cannot be written.
+// Copies the regular file from whole to to, replacing a file there, inside the kernel where it can
+// (no copy passes through memory). A new file gets the mode of the source. False when the source is
+// no regular file or cannot be read, or the destination cannot be written.
 bool copyFile(const std::string& from, const std::string& to);
+
+// How readFile went.
+enum class FileRead { Read, Unreadable, TooLarge };
+
+// Reads the regular file at path whole into bytes, sized from the file up front. TooLarge, reading
+// nothing, when it holds more than maxBytes; Unreadable when it cannot be opened, is no regular file
+// or cannot be read whole. bytes holds nothing unless Read.
+FileRead readFile(const std::string& path, std::string& bytes, uint64_t maxBytes = UINT64_MAX);
 
 // Moves the file or folder, with its contents, to the trash of the host's data folder
 // (Trash/files plus a Trash/info/*.trashinfo record); a link is moved itself, its target left

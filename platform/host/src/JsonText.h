@@ -1,0 +1,18 @@
+// Reading and writing JSON text whose string values may be megabytes long (the base64 of binary
+// entries).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace aihost {
+
+// The same as nlohmann::ordered_json::parse(text), errors included, but long string values without
+// escapes skip the parser's reader, which takes a string one character at a time.
+nlohmann::ordered_json parseJson(const std::string& text);
+
+// The same text as value.dump(2) for any value JSON text can hold (no binary values), but a string
+// without anything to escape is copied as it stands instead of being looked at one character at a time.
+std::string dumpJson(const nlohmann::ordered_json& value);
+
+}  // namespace aihost
