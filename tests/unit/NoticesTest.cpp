@@ -1,6 +1,8 @@
 // Notice posting during and after the start-up phase, and the two text helpers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,27 @@ TEST(StringToDouble, ReadsTheLeadingNumberWithCommaAsDecimalPoint) {
     double value = -99;
     EXPECT_TRUE(nv::stringToDouble(c.text, value)) << c.text;
     EXPECT_DOUBLE_EQ(value, c.expected) << c.text;
+  }
+}
+
+// The reader under both the days field and the version reply: the longest prefix that is a number.
+TEST(ReadLeadingNumber, ReadsTheLongestNumberAtTheStartWithADecimalPoint) {
+  const NumberCase numbers[] = {{" \t25.2\n", 25.2}, {"1,5", 1},     {"0x1Ap0", 26}, {"0x", 0},
+                                {"-1 days", -1},      {"1e3e3", 1000}, {"+.5", 0.5}};
+  for (const auto& c : numbers) {
+    double value = -99;
+    EXPECT_TRUE(nv::readLeadingNumber(c.text, value)) << c.text;
+    EXPECT_DOUBLE_EQ(value, c.expected) << c.text;
+  }
+  double value = 0;
+  EXPECT_TRUE(nv::readLeadingNumber("-infinity", value));
+  EXPECT_EQ(value, -std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(nv::readLeadingNumber("nan(1)", value));
+  EXPECT_TRUE(std::isnan(value));
+  for (const char* text : {"", " ", "<html>", ",5", "x1"}) {
+    value = 42;
+    EXPECT_FALSE(nv::readLeadingNumber(text, value)) << "'" << text << "'";
+    EXPECT_EQ(value, 42) << "'" << text << "'";
   }
 }
 
