@@ -43,6 +43,8 @@ double replyValue(const std::string& body) {
   return value;
 }
 
+bool isSuccess(int32_t httpStatus) { return httpStatus >= 200 && httpStatus <= 299; }
+
 void openInBrowser(const std::string& url) { hdi::core::Illustrator::instance()->openURL(url); }
 
 bool isDownloadHandler(nvBasePrefs::RequestHandler handler) {
@@ -75,9 +77,11 @@ void nvBasePrefs::checkForUpdate(bool manual) {
 void nvBasePrefs::onVersionReply() {
   if (!pendingRequest) return;
   const std::string body = pendingRequest->content();
+  const int32_t status = pendingRequest->status();
   pendingRequest.reset();
 
-  if (body.empty()) {
+  // An error page is no answer, whatever its body begins with.
+  if (body.empty() || !isSuccess(status)) {
     if (manualCheck) {
       hdi::core::alert(std::string("Software update check for ") + kName + " plugin failed. Please check " +
                        makerHostName() + " web site for a product update, then contact " + kSupportAddress +

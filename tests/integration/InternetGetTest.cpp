@@ -20,8 +20,14 @@ namespace {
 
 // The client side: records the callbacks; may free the request inside them, as the plug-in does.
 struct Client {
-  void onResponse() { record("response", request ? request->content() : ""); }
-  void onError() { record("error", request ? request->errorString() : ""); }
+  void onResponse() {
+    status = request ? request->status() : -1;
+    record("response", request ? request->content() : "");
+  }
+  void onError() {
+    status = request ? request->status() : -1;
+    record("error", request ? request->errorString() : "");
+  }
 
   void record(const std::string& kind, const std::string& text) {
     calls.push_back(kind);
@@ -43,6 +49,7 @@ struct Client {
   bool deleteInCallback = false;
   std::vector<std::string> calls;
   std::string received;
+  int32_t status = -1;  // what the request said inside its callback
   std::thread::id thread;
 };
 
@@ -74,28 +81,36 @@ TEST_F(InternetGetTest, AnyStatusWithABodyRunsTheResponseCallbackWithTheWholeBod
   const std::string longBody(200000, 'v');
   server.respond("/version.txt?os=linux", 200, "3.2.1\n");
   server.respond("/missing", 404, "<html>Not here</html>");
+  server.respond("/broken", 500, "500 oops");
   server.respond("/long", 200, longBody);
   server.respond("/empty", 200, "");
   startHost(server.connectTo(), server.caFile());
 
   const struct {
     std::string path;
+    int32_t status;
     std::string body;
-  } cases[] = {{"/version.txt?os=linux", "3.2.1\n"}, {"/missing", "<html>Not here</html>"}, {"/long", longBody},
-               {"/empty", ""}};
+  } cases[] = {{"/version.txt?os=linux", 200, "3.2.1\n"},
+               {"/missing", 404, "<html>Not here</html>"},
+               {"/broken", 500, "500 oops"},
+               {"/long", 200, longBody},
+               {"/empty", 200, ""}};
   for (const auto& each : cases) {
     SCOPED_TRACE(each.path);
     client_ = Client();
     ASSERT_NE(client_.make("https://www.norvale.example" + each.path), nullptr);
     client_.request->start();
+    EXPECT_EQ(client_.request->status(), 0);
     waitForCallback(client_);
     EXPECT_EQ(client_.calls, std::vector<std::string>{"response"});
     EXPECT_EQ(client_.received, each.body);
+    EXPECT_EQ(client_.status, each.status);
     EXPECT_EQ(client_.request->errorString(), "");
     delete client_.request;
     client_.request = nullptr;
   }
-  EXPECT_EQ(server.requests(), (std::vector<std::string>{"/version.txt?os=linux", "/missing", "/long", "/empty"}));
+  EXPECT_EQ(server.requests(),
+            (std::vector<std::string>{"/version.txt?os=linux", "/missing", "/broken", "/long", "/empty"}));
 }
 
 TEST_F(InternetGetTest, NoAnswerRunsTheErrorCallbackWithAReason) {
@@ -127,6 +142,7 @@ TEST_F(InternetGetTest, NoAnswerRunsTheErrorCallbackWithAReason) {
     waitForCallback(client_);
     EXPECT_EQ(client_.calls, std::vector<std::string>{"error"});
     EXPECT_NE(client_.received, "");
+    EXPECT_EQ(client_.status, 0);  // a reply cut off after its status line is still no response
     EXPECT_EQ(client_.received.find("Internet appears to be offline.") != std::string::npos, each.offline)
         << client_.received;
     EXPECT_EQ(client_.request, nullptr);

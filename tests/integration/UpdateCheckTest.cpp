@@ -29,6 +29,7 @@ const char kEmptyReplyAlert[] =
     "Software update check for Typecove plugin failed. Please check www.norvale.example web site for a product "
     "update, then contact support@norvale.example if this problem persists.";
 const char kErrorPage[] = "<html><body><h1>500 Internal Server Error</h1></body></html>\n";
+const char kHtmlNotFound[] = "<html><body><h1>404 Not Found</h1></body></html>\n";
 
 struct ReplyCase {
   const char* name;
@@ -70,7 +71,9 @@ TEST_P(UpdateCheckReply, IsJudgedAgainstThisVersionAndShownOrTold) {
   // Only a shown dialog (or a user's empty reply) ends the check; otherwise the next launch checks again.
   EXPECT_EQ(gPrefs->nextCheckDate, shown ? kNextCheckIn30Days : kToday);
   EXPECT_EQ(gPrefs->checkDue, !shown);
-  EXPECT_EQ(gPrefs->manualCheck, c.manual && !shown && !c.body.empty());
+  // A failed check (empty or not a success) ends the user's check; a number that shows nothing leaves it.
+  const bool answered = !c.body.empty() && c.status / 100 == 2;
+  EXPECT_EQ(gPrefs->manualCheck, c.manual && !shown && answered);
 }
 
 const ReplyCase kReplyCases[] = {
@@ -86,8 +89,15 @@ const ReplyCase kReplyCases[] = {
     {"NotSupportedOnAUsersCheckIsUpToDate", true, 200, "-1", kUpToDate, {}},
     {"NotListedOnTheAutomaticCheck", false, 200, "0", "", {kNotListed}},
     {"NotListedOnAUsersCheckIsUpToDate", true, 200, "0", kUpToDate, {}},
-    {"ErrorPageOnTheAutomaticCheckIsNotListed", false, 500, kErrorPage, "", {kNotListed}},
-    {"ErrorPageOnAUsersCheckIsUpToDate", true, 500, kErrorPage, kUpToDate, {}},
+    {"PageWithoutANumberOnTheAutomaticCheckIsNotListed", false, 200, kHtmlNotFound, "", {kNotListed}},
+    {"PageWithoutANumberOnAUsersCheckIsUpToDate", true, 200, kErrorPage, kUpToDate, {}},
+    {"AnySuccessStatusIsAnAnswer", true, 203, "25.2", std::string(kAvailable) + "25.2", {}},
+    // A reply whose status is not a success is no answer, whatever its body says.
+    {"NotFoundOnAUsersCheckFails", true, 404, "404 page not found", "", {kEmptyReplyAlert}},
+    {"ServerErrorOnAUsersCheckFails", true, 500, kErrorPage, "", {kEmptyReplyAlert}},
+    {"NotFoundPageOnTheAutomaticCheckSaysNothing", false, 404, kHtmlNotFound, "", {}},
+    {"ServerErrorOnTheAutomaticCheckSaysNothing", false, 503, "30", "", {}},
+    {"RedirectOnAUsersCheckFails", true, 302, "30", "", {kEmptyReplyAlert}},
     {"NotANumberOnAUsersCheckSaysNothing", true, 200, "nan", "", {}},
     {"NotANumberOnTheAutomaticCheckSaysNothing", false, 200, "NAN(1)", "", {}},
     {"EmptyReplyOnAUsersCheckAlerts", true, 200, "", "", {kEmptyReplyAlert}},

@@ -32,6 +32,7 @@ struct InternetGET::State {
 
   std::mutex mutex;
   Outcome outcome = Outcome::kNone;
+  int32_t status = 0;
   std::string body;
   std::string errorText;
   // Main thread only: the outcome is shown to the client once its callback is due.
@@ -140,6 +141,7 @@ int stopWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_o
 void transfer(InternetGET::State& state) {
   std::string body;
   std::string errorText;
+  long status = 0;
   bool answered = false;
   CURL* curl = curl_easy_init();
   if (!curl) {
@@ -179,6 +181,7 @@ void transfer(InternetGET::State& state) {
 
     const CURLcode result = curl_easy_perform(curl);
     answered = result == CURLE_OK;
+    if (answered) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (!answered) {
       errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
       // No name lookup or no connection at all: say so in the words clients look for.
@@ -192,6 +195,7 @@ void transfer(InternetGET::State& state) {
   }
   std::lock_guard<std::mutex> lock(state.mutex);
   state.outcome = answered ? InternetGET::State::Outcome::kResponse : InternetGET::State::Outcome::kError;
+  state.status = static_cast<int32_t>(status);
   state.body = std::move(body);
   state.errorText = std::move(errorText);
 }
@@ -256,6 +260,11 @@ std::string InternetGET::url() const { return state_->url; }
 std::string InternetGET::content() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->delivered && state_->outcome == State::Outcome::kResponse ? state_->body : "";
+}
+
+int32_t InternetGET::status() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->delivered && state_->outcome == State::Outcome::kResponse ? state_->status : 0;
 }
 
 std::string InternetGET::errorString() const {
