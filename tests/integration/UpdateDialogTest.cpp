@@ -166,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DaysCase{"CommaDecimal", "7,9", 7, "2026-12-19", false},
                       DaysCase{"Zero", "0", 1, "2026-12-13", false},
                       DaysCase{"BeyondTheIntegerRange", "9e99", 180, "2027-06-10", true},
+                      DaysCase{"JustBeyondTheIntegerRange", "2147483648", 180, "2027-06-10", true},
+                      DaysCase{"BelowTheIntegerRange", "-2147483649", 1, "2026-12-13", false},
+                      DaysCase{"FarBelowTheIntegerRange", "-1e300", 1, "2026-12-13", false},
                       DaysCase{"NotANumber", "nan", 30, "2027-01-11", false}),
     [](const ::testing::TestParamInfo<DaysCase>& info) { return info.param.name; });
 
