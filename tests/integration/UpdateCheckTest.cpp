@@ -11,7 +11,10 @@
 
 #include "Globals.h"
 #include "UpdateFixture.h"
+#include "aihost/Alerts.h"
+#include "aihost/Clock.h"
 #include "aihost/Runtime.h"
+#include "aihost/Windows.h"
 
 namespace {
 
@@ -274,10 +277,19 @@ TEST_F(UpdateCheck, ACheckStartedAgainAnswersOnceAndTheReplacedRequestIsFreedByI
 
 TEST_F(UpdateCheck, QuittingWithRequestsInFlightRunsNoCallback) {
   aihost::Host& host = startHostAfterStartupPhase();
+  // An answer that shows the update dialog and moves the next check on, whichever check reads it.
   server_.respond(kVersionPath, 200, "30");
   gPrefs->checkForUpdate(true);
   gPrefs->checkForUpdate(false);
-  host.quit();  // a dialog shown now would find no queued action and be recorded as a problem
+  // Both answers wait in the host's queue for the main thread when the host quits.
+  ASSERT_TRUE(host.clock().waitUntilPosted(30.0, 2));
+  host.quit();
+  host.clock().runPending();
+
+  EXPECT_TRUE(host.alerts().shown().empty());
+  for (const aihost::WindowView& window : host.windows().list()) EXPECT_FALSE(window.shown) << window.title;
+  EXPECT_NE(readBytes(home_.file("Norvale/Typecove 23/Preferences")).find(std::string("\"vCheckDue\":\"") + kToday),
+            std::string::npos);
   EXPECT_TRUE(host.runtime().openedUrls().empty());
 }
 

@@ -96,10 +96,7 @@ TEST_F(PostMessage, QueuesInPostingOrderDuringStartup) {
   EXPECT_EQ(gGlobals.queuedMessages, (std::vector<std::string>{"first", "second"}));
 }
 
-TEST_F(PostMessage, QueuesNothingOnceStartupIsDone) {
-  gGlobals.startupDone = true;
-  nv::postMessage("shown at once");
-  EXPECT_TRUE(gGlobals.queuedMessages.empty());
-}
+// After the start-up phase a notice is an alert and is not queued: tested in the host, where the alert
+// shows (Lifecycle.NoticeAfterTheStartupPhaseIsAlertedAtOnce).
 
 }  // namespace
