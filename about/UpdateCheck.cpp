@@ -1,10 +1,6 @@
 // The check for a newer version: the schedule of automatic checks, the version request and its reply,
 // and the download of the new version's link.
-#include <locale.h>
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -40,14 +36,14 @@ std::string makerHostName() {
   return host.substr(0, host.find('/'));
 }
 
-// The number the reply begins with: leading white space skipped, the longest prefix that reads as a
-// floating-point number (hexadecimal, infinity and not-a-number forms included), else 0. Read in the
-// "C" locale: the host process may have set one whose decimal point is not ".".
+// The number the reply begins with; 0 when it begins with none.
 double replyValue(const std::string& body) {
-  static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  if (!cLocale) return std::strtod(body.c_str(), nullptr);
-  return strtod_l(body.c_str(), nullptr, cLocale);
+  double value = 0;
+  readLeadingNumber(body, value);
+  return value;
 }
+
+bool isSuccess(int32_t httpStatus) { return httpStatus >= 200 && httpStatus <= 299; }
 
 void openInBrowser(const std::string& url) { hdi::core::Illustrator::instance()->openURL(url); }
 
@@ -81,9 +77,11 @@ void nvBasePrefs::checkForUpdate(bool manual) {
 void nvBasePrefs::onVersionReply() {
   if (!pendingRequest) return;
   const std::string body = pendingRequest->content();
+  const int32_t status = pendingRequest->status();
   pendingRequest.reset();
 
-  if (body.empty()) {
+  // An error page is no answer, whatever its body begins with.
+  if (body.empty() || !isSuccess(status)) {
     if (manualCheck) {
       hdi::core::alert(std::string("Software update check for ") + kName + " plugin failed. Please check " +
                        makerHostName() + " web site for a product update, then contact " + kSupportAddress +

@@ -2,9 +2,9 @@
 // "Get Update".
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
+#include "IntegerRange.h"
 #include "Notices.h"
 #include "Preferences.h"
 #include "ProductInfo.h"
@@ -21,14 +21,9 @@ const unsigned char kDeleteCharacter = 127;
 // The first byte of the UTF-8 form of U+F000 to U+FFFF.
 const unsigned char kPrivateUseLead = 239;
 
-// The days as a whole number, cut toward zero; beyond the 32-bit range it saturates (scheduling then
-// clamps it), and not-a-number counts as no number.
-int32_t wholeDays(double days) {
-  if (std::isnan(days)) return kRecommendedInterval;
-  if (days >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  if (days <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(days);
-}
+// The days as a whole number, cut toward zero; beyond the 32-bit range it is held at the nearest end
+// (scheduling then clamps it), and not-a-number counts as no number.
+int32_t wholeDays(double days) { return std::isnan(days) ? kRecommendedInterval : int32FromNumber(days); }
 
 std::string recommendation() {
   return "Update checks to this version of " + std::string(kName) + " are recommended at least every 30 days.";

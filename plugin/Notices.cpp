@@ -1,9 +1,9 @@
 #include "Notices.h"
 
 #include <locale.h>
+#include <stdlib.h>
 
-#include <clocale>
-#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "Globals.h"
@@ -29,21 +29,21 @@ std::string replaceAll(std::string text, std::string pattern, std::string replac
   return text;
 }
 
-bool stringToDouble(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  const std::string number = replaceAll(text, ",", ".");
+bool readLeadingNumber(const std::string& text, double& value) {
   // "." is the decimal point whatever locale the host process runs in.
   const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  const locale_t previous = cLocale ? uselocale(cLocale) : static_cast<locale_t>(0);
-  double parsed = 0.0;
-  const int converted = std::sscanf(number.c_str(), "%lf", &parsed);
-  if (cLocale) {
-    uselocale(previous);
-    freelocale(cLocale);
-  }
-  if (converted != 1) return false;
+  const char* start = text.c_str();
+  char* end = nullptr;
+  const double parsed = cLocale ? strtod_l(start, &end, cLocale) : std::strtod(start, &end);
+  if (cLocale) freelocale(cLocale);
+  if (end == start) return false;
   value = parsed;
   return true;
+}
+
+bool stringToDouble(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  return readLeadingNumber(replaceAll(text, ",", "."), value);
 }
 
 }  // namespace nv

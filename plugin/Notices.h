@@ -12,6 +12,12 @@ void postMessage(std::string message);
 // Every occurrence of pattern, left to right, without searching again in inserted text.
 std::string replaceAll(std::string text, std::string pattern, std::string replacement);
 
+// The number text begins with, read with "." as the decimal point whatever the process's locale: white
+// space before it skipped, the longest prefix that forms a floating-point number converted (hexadecimal,
+// infinity and not-a-number forms included), anything after it ignored. False, value untouched, when
+// there is none.
+bool readLeadingNumber(const std::string& text, double& value);
+
 // One decimal number from the start of text (white space before it skipped, anything after it
 // ignored); a "," counts as the decimal point. False, value untouched, when there is none.
 bool stringToDouble(const std::string& text, double& value);

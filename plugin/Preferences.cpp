@@ -1,6 +1,7 @@
 #include "Preferences.h"
 
 #include "Globals.h"
+#include "IntegerRange.h"
 #include "Notices.h"
 #include "ProductInfo.h"
 #include "hdicore/Alert.h"
@@ -114,9 +115,9 @@ void nvBasePrefs::readPrefs() {
   const hdi::core::Date today = hdi::core::Date::current();
   preferences.persistentString(kNextCheckKey, today.format(kDateFormat), nextCheckDatePref);
   nextCheckDate = nextCheckDatePref.value();
-  // No range check here: the next scheduling clamps the interval.
+  // Only held within 32 bits here: the next scheduling clamps the interval.
   preferences.persistentNumber(kCheckIntervalKey, kDefaultCheckIntervalDays, checkIntervalPref);
-  checkIntervalDays = static_cast<int32_t>(checkIntervalPref.value());
+  checkIntervalDays = int32FromInteger(checkIntervalPref.value());
   preferences.persistentBool(kAutoCheckKey, true, autoCheckPref);
   autoCheck = autoCheckPref.value();
   checkDue = dueBy(today, nextCheckDate);

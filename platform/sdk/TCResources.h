@@ -82,8 +82,8 @@ static inline int TCFindResource(const uint8_t* blob, size_t blobSize, const cha
   const uint8_t* entryType;
   if (!TCResourceCount(blob, blobSize, &count)) return 0;
   for (i = 0; i < count; ++i) {
-    const uint8_t* entryData;
-    uint32_t entrySize;
+    const uint8_t* entryData = NULL;
+    uint32_t entrySize = 0;
     int inside = TCResourceEntry(blob, blobSize, i, &entryType, &entryId, &entryData, &entrySize);
     if (memcmp(entryType, type, 4) != 0 || entryId != id) continue;
     if (!inside) return 0;

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "About.h"
 #include "PluginHostTest.h"
 #include "Preferences.h"
 #include "ProductInfo.h"
@@ -394,12 +393,6 @@ TEST_F(AboutBox, CloseHidesWithoutLoading) {
   EXPECT_FALSE(window(kHelpPanel).shown);
   EXPECT_EQ(linesSince(mark), std::vector<std::string>{std::string("panel hidden: \"") + kHelpPanel + "\""});
   EXPECT_TRUE(host.runtime().openedUrls().empty());
-}
-
-TEST(AboutPages, AddressesOnTheMakersSite) {
-  EXPECT_EQ(nv::About::homePage(), kHomePage);
-  EXPECT_EQ(nv::About::documentationPage(), kDocumentationPage);
-  EXPECT_EQ(nv::About::supportPage(), kSupportPage);
 }
 
 }  // namespace

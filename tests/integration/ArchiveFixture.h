@@ -141,13 +141,7 @@ class ArchiveTest : public ::testing::Test {
   // A host over a fresh home, the plug-in started, its password prompt built and the two panel widgets
   // that the archive code reads or writes present. prepare runs on the host before the plug-in starts.
   aihost::Host& startHost(const std::function<void(aihost::Host&)>& prepare = {}, const std::string& home = "") {
-    closeHost();
-    aihost::HostOptions options;
-    options.home = home.empty() ? home_.path() : home;
-    options.machineId = kMachineId;
-    host_ = std::make_unique<aihost::Host>(options);
-    host_->loadEntry(&PluginMain, tcove::resources::typecoveResourceBlob(),
-                     tcove::resources::typecoveResourceBlobSize());
+    loadHost(home);
     if (prepare) prepare(*host_);
     host_->start();
     if (!gPlugin) return *host_;
@@ -158,6 +152,18 @@ class ArchiveTest : public ::testing::Test {
     if (gPlugin->archivedIndicator.isEmpty()) {
       gPlugin->archivedIndicator = hdi::core::Label(hdi::core::Point(94, 6), "", 23);
     }
+    return *host_;
+  }
+
+  // A host on this test's computer over a fresh home (or home), the plug-in linked in but not started.
+  aihost::Host& loadHost(const std::string& home = "") {
+    closeHost();
+    aihost::HostOptions options;
+    options.home = home.empty() ? home_.path() : home;
+    options.machineId = kMachineId;
+    host_ = std::make_unique<aihost::Host>(options);
+    host_->loadEntry(&PluginMain, tcove::resources::typecoveResourceBlob(),
+                     tcove::resources::typecoveResourceBlobSize());
     return *host_;
   }
 

@@ -2,12 +2,15 @@
 // that a request deleted early or a kit shutting down runs none.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "HttpsTestServer.h"
 #include "PluginHostTest.h"
@@ -18,10 +21,19 @@
 namespace typecove_test {
 namespace {
 
+// Seconds of real time that a transfer on the loopback may take on a loaded machine, sanitizers included.
+const double kPatience = 30.0;
+
 // The client side: records the callbacks; may free the request inside them, as the plug-in does.
 struct Client {
-  void onResponse() { record("response", request ? request->content() : ""); }
-  void onError() { record("error", request ? request->errorString() : ""); }
+  void onResponse() {
+    status = request ? request->status() : -1;
+    record("response", request ? request->content() : "");
+  }
+  void onError() {
+    status = request ? request->status() : -1;
+    record("error", request ? request->errorString() : "");
+  }
 
   void record(const std::string& kind, const std::string& text) {
     calls.push_back(kind);
@@ -43,6 +55,7 @@ struct Client {
   bool deleteInCallback = false;
   std::vector<std::string> calls;
   std::string received;
+  int32_t status = -1;  // what the request said inside its callback
   std::thread::id thread;
 };
 
@@ -54,10 +67,14 @@ class InternetGetTest : public PluginHostTest {
     host.runtime().setNetworkSettings(connectTo, caFile);
   }
 
-  // Runs posted work until the client got a callback (or 20 s passed).
-  void waitForCallback(const Client& client) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (client.calls.empty() && std::chrono::steady_clock::now() < deadline) host_->clock().waitForPosted(0.1);
+  // Runs posted work as it arrives until the client got a callback; false when none came in time.
+  bool waitForCallback(const Client& client) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    while (client.calls.empty()) {
+      const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0 || !host_->clock().waitForPosted(left)) break;
+    }
+    return !client.calls.empty();
   }
 
   void TearDown() override {
@@ -74,28 +91,36 @@ TEST_F(InternetGetTest, AnyStatusWithABodyRunsTheResponseCallbackWithTheWholeBod
   const std::string longBody(200000, 'v');
   server.respond("/version.txt?os=linux", 200, "3.2.1\n");
   server.respond("/missing", 404, "<html>Not here</html>");
+  server.respond("/broken", 500, "500 oops");
   server.respond("/long", 200, longBody);
   server.respond("/empty", 200, "");
   startHost(server.connectTo(), server.caFile());
 
   const struct {
     std::string path;
+    int32_t status;
     std::string body;
-  } cases[] = {{"/version.txt?os=linux", "3.2.1\n"}, {"/missing", "<html>Not here</html>"}, {"/long", longBody},
-               {"/empty", ""}};
+  } cases[] = {{"/version.txt?os=linux", 200, "3.2.1\n"},
+               {"/missing", 404, "<html>Not here</html>"},
+               {"/broken", 500, "500 oops"},
+               {"/long", 200, longBody},
+               {"/empty", 200, ""}};
   for (const auto& each : cases) {
     SCOPED_TRACE(each.path);
     client_ = Client();
     ASSERT_NE(client_.make("https://www.norvale.example" + each.path), nullptr);
     client_.request->start();
-    waitForCallback(client_);
+    EXPECT_EQ(client_.request->status(), 0);
+    ASSERT_TRUE(waitForCallback(client_));
     EXPECT_EQ(client_.calls, std::vector<std::string>{"response"});
     EXPECT_EQ(client_.received, each.body);
+    EXPECT_EQ(client_.status, each.status);
     EXPECT_EQ(client_.request->errorString(), "");
     delete client_.request;
     client_.request = nullptr;
   }
-  EXPECT_EQ(server.requests(), (std::vector<std::string>{"/version.txt?os=linux", "/missing", "/long", "/empty"}));
+  EXPECT_EQ(server.requests(),
+            (std::vector<std::string>{"/version.txt?os=linux", "/missing", "/broken", "/long", "/empty"}));
 }
 
 TEST_F(InternetGetTest, NoAnswerRunsTheErrorCallbackWithAReason) {
@@ -124,9 +149,10 @@ TEST_F(InternetGetTest, NoAnswerRunsTheErrorCallbackWithAReason) {
     client_.deleteInCallback = true;
     ASSERT_NE(client_.make("https://www.norvale.example" + each.path), nullptr);
     client_.request->start();
-    waitForCallback(client_);
+    ASSERT_TRUE(waitForCallback(client_));
     EXPECT_EQ(client_.calls, std::vector<std::string>{"error"});
     EXPECT_NE(client_.received, "");
+    EXPECT_EQ(client_.status, 0);  // a reply cut off after its status line is still no response
     EXPECT_EQ(client_.received.find("Internet appears to be offline.") != std::string::npos, each.offline)
         << client_.received;
     EXPECT_EQ(client_.request, nullptr);
@@ -156,10 +182,10 @@ TEST_F(InternetGetTest, TheCallbackRunsOnTheMainThreadOnlyWhenTheHostRunsPostedW
   startHost(server.connectTo(), server.caFile());
   client_.deleteInCallback = true;
   client_.make("https://www.norvale.example/version.txt")->start();
-  while (server.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The answer waits in the host's queue: nothing runs until the host runs posted work.
+  ASSERT_TRUE(host_->clock().waitUntilPosted(kPatience));
   EXPECT_TRUE(client_.calls.empty());
-  waitForCallback(client_);
+  host_->clock().runPending();
   EXPECT_EQ(client_.calls, std::vector<std::string>{"response"});
   EXPECT_EQ(client_.received, "3.2.1");
   EXPECT_EQ(client_.thread, std::this_thread::get_id());
@@ -173,12 +199,12 @@ TEST_F(InternetGetTest, ARequestDeletedBeforeItsAnswerRunsNoCallback) {
   delete client_.request;
   client_.request = nullptr;
   // The worker still reports its end to the main thread, where nothing may come of it.
-  EXPECT_TRUE(host_->clock().waitForPosted(20));
+  EXPECT_TRUE(host_->clock().waitForPosted(kPatience));
   host_->clock().runPending();
   EXPECT_TRUE(client_.calls.empty());
 }
 
-// A listener that never accepts: the connection opens, the secure handshake never ends.
+// A listener that takes connections and never answers: the secure handshake never ends.
 class SilentListener {
  public:
   SilentListener() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -191,20 +217,48 @@ class SilentListener {
       throw std::runtime_error("cannot listen on 127.0.0.1");
     port_ = ntohs(address.sin_port);
   }
-  ~SilentListener() { ::close(socket_); }
+  ~SilentListener() {
+    for (int connection : connections_) ::close(connection);
+    ::close(socket_);
+  }
   int port() const { return port_; }
+
+  // Waits up to timeoutSeconds for a client to connect and keeps the connection open, unanswered.
+  bool awaitConnection(double timeoutSeconds) {
+    pollfd waiting{socket_, POLLIN, 0};
+    if (::poll(&waiting, 1, static_cast<int>(timeoutSeconds * 1000)) != 1) return false;
+    const int connection = ::accept(socket_, nullptr, nullptr);
+    if (connection < 0) return false;
+    connections_.push_back(connection);
+    return true;
+  }
+
+  // Waits up to timeoutSeconds for the client to close the connection taken last.
+  bool awaitClosed(double timeoutSeconds) {
+    if (connections_.empty()) return false;
+    pollfd waiting{connections_.back(), POLLIN, 0};
+    char byte;
+    while (::poll(&waiting, 1, static_cast<int>(timeoutSeconds * 1000)) == 1) {
+      const ssize_t got = ::read(connections_.back(), &byte, 1);
+      if (got <= 0) return true;  // closed, or reset by the client
+    }
+    return false;
+  }
 
  private:
   int socket_;
   int port_ = 0;
+  std::vector<int> connections_;
 };
 
 TEST_F(InternetGetTest, ATransferStillRunningAtShutdownRunsNoCallback) {
   SilentListener listener;
   startHost("www.norvale.example:443:127.0.0.1:" + std::to_string(listener.port()), "");
   client_.make("https://www.norvale.example/version.txt")->start();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(listener.awaitConnection(kPatience));  // the transfer is under way
   host_->quit();
+  // Closed by the kit's shutdown, which has waited for it: at once, long before curl's own time-outs.
+  EXPECT_TRUE(listener.awaitClosed(5.0));
   host_->clock().runPending();
   EXPECT_TRUE(client_.calls.empty());
   // After shutdown the request is only freed; it must not reach the kit.

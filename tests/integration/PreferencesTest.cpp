@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -352,6 +353,31 @@ TEST_F(Preferences, KeyEditedByHandWithQuotesKeepsEverySettingAcrossStarts) {
     EXPECT_TRUE(gGlobals.automaticMode);
     EXPECT_EQ(gGlobals.password, "abc");
     EXPECT_NE(readBytes(prefsFile()).find(oddMember), std::string::npos);
+    closeHost();
+  }
+}
+
+TEST_F(Preferences, IntervalBeyondThirtyTwoBitsIsHeldAtTheNearestEndUntilSchedulingClampsIt) {
+  const int32_t most = std::numeric_limits<int32_t>::max();
+  const int32_t least = std::numeric_limits<int32_t>::min();
+  // The file's dialect has no exponent: 1e300 is written out.
+  const std::string huge = "1" + std::string(300, '0') + ".0";
+  const struct {
+    std::string stored;
+    int32_t read;
+    int32_t scheduled;
+  } cases[] = {{"2147483647", most, 180}, {"2147483648", most, 180},         {"-2147483649", least, 1},
+               {huge, most, 180},         {"-" + huge, least, 1},            {"9223372036854775807", most, 180},
+               {"-2147483648", least, 1}, {"-9223372036854775808", least, 1}, {"2147483646.5", most, 180}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.substr(0, 20));
+    writePrefsFile("{\"Prefs\":{\"vCheckFreq\":" + c.stored + "}}");
+    makeHost().start();
+    EXPECT_EQ(gPrefs->checkIntervalDays, c.read);
+    EXPECT_EQ(gPrefs->daysText, std::to_string(c.read));  // what the update dialog's field shows
+    EXPECT_NE(readBytes(prefsFile()).find("\"vCheckFreq\":" + std::to_string(c.read) + "\r\n"), std::string::npos);
+    gPrefs->scheduleNextCheck();
+    EXPECT_EQ(gPrefs->checkIntervalDays, c.scheduled);
     closeHost();
   }
 }

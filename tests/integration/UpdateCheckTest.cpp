@@ -11,7 +11,10 @@
 
 #include "Globals.h"
 #include "UpdateFixture.h"
+#include "aihost/Alerts.h"
+#include "aihost/Clock.h"
 #include "aihost/Runtime.h"
+#include "aihost/Windows.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ const char kEmptyReplyAlert[] =
     "Software update check for Typecove plugin failed. Please check www.norvale.example web site for a product "
     "update, then contact support@norvale.example if this problem persists.";
 const char kErrorPage[] = "<html><body><h1>500 Internal Server Error</h1></body></html>\n";
+const char kHtmlNotFound[] = "<html><body><h1>404 Not Found</h1></body></html>\n";
 
 struct ReplyCase {
   const char* name;
@@ -70,7 +74,9 @@ TEST_P(UpdateCheckReply, IsJudgedAgainstThisVersionAndShownOrTold) {
   // Only a shown dialog (or a user's empty reply) ends the check; otherwise the next launch checks again.
   EXPECT_EQ(gPrefs->nextCheckDate, shown ? kNextCheckIn30Days : kToday);
   EXPECT_EQ(gPrefs->checkDue, !shown);
-  EXPECT_EQ(gPrefs->manualCheck, c.manual && !shown && !c.body.empty());
+  // A failed check (empty or not a success) ends the user's check; a number that shows nothing leaves it.
+  const bool answered = !c.body.empty() && c.status / 100 == 2;
+  EXPECT_EQ(gPrefs->manualCheck, c.manual && !shown && answered);
 }
 
 const ReplyCase kReplyCases[] = {
@@ -86,8 +92,15 @@ const ReplyCase kReplyCases[] = {
     {"NotSupportedOnAUsersCheckIsUpToDate", true, 200, "-1", kUpToDate, {}},
     {"NotListedOnTheAutomaticCheck", false, 200, "0", "", {kNotListed}},
     {"NotListedOnAUsersCheckIsUpToDate", true, 200, "0", kUpToDate, {}},
-    {"ErrorPageOnTheAutomaticCheckIsNotListed", false, 500, kErrorPage, "", {kNotListed}},
-    {"ErrorPageOnAUsersCheckIsUpToDate", true, 500, kErrorPage, kUpToDate, {}},
+    {"PageWithoutANumberOnTheAutomaticCheckIsNotListed", false, 200, kHtmlNotFound, "", {kNotListed}},
+    {"PageWithoutANumberOnAUsersCheckIsUpToDate", true, 200, kErrorPage, kUpToDate, {}},
+    {"AnySuccessStatusIsAnAnswer", true, 203, "25.2", std::string(kAvailable) + "25.2", {}},
+    // A reply whose status is not a success is no answer, whatever its body says.
+    {"NotFoundOnAUsersCheckFails", true, 404, "404 page not found", "", {kEmptyReplyAlert}},
+    {"ServerErrorOnAUsersCheckFails", true, 500, kErrorPage, "", {kEmptyReplyAlert}},
+    {"NotFoundPageOnTheAutomaticCheckSaysNothing", false, 404, kHtmlNotFound, "", {}},
+    {"ServerErrorOnTheAutomaticCheckSaysNothing", false, 503, "30", "", {}},
+    {"RedirectOnAUsersCheckFails", true, 302, "30", "", {kEmptyReplyAlert}},
     {"NotANumberOnAUsersCheckSaysNothing", true, 200, "nan", "", {}},
     {"NotANumberOnTheAutomaticCheckSaysNothing", false, 200, "NAN(1)", "", {}},
     {"EmptyReplyOnAUsersCheckAlerts", true, 200, "", "", {kEmptyReplyAlert}},
@@ -264,10 +277,19 @@ TEST_F(UpdateCheck, ACheckStartedAgainAnswersOnceAndTheReplacedRequestIsFreedByI
 
 TEST_F(UpdateCheck, QuittingWithRequestsInFlightRunsNoCallback) {
   aihost::Host& host = startHostAfterStartupPhase();
+  // An answer that shows the update dialog and moves the next check on, whichever check reads it.
   server_.respond(kVersionPath, 200, "30");
   gPrefs->checkForUpdate(true);
   gPrefs->checkForUpdate(false);
-  host.quit();  // a dialog shown now would find no queued action and be recorded as a problem
+  // Both answers wait in the host's queue for the main thread when the host quits.
+  ASSERT_TRUE(host.clock().waitUntilPosted(30.0, 2));
+  host.quit();
+  host.clock().runPending();
+
+  EXPECT_TRUE(host.alerts().shown().empty());
+  for (const aihost::WindowView& window : host.windows().list()) EXPECT_FALSE(window.shown) << window.title;
+  EXPECT_NE(readBytes(home_.file("Norvale/Typecove 23/Preferences")).find(std::string("\"vCheckDue\":\"") + kToday),
+            std::string::npos);
   EXPECT_TRUE(host.runtime().openedUrls().empty());
 }
 

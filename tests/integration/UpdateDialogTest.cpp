@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,41 +41,35 @@ TEST_F(UpdateDialog, IsBuiltAtPostStartupWithItsLayoutAndNotShown) {
   EXPECT_FALSE(dialog.shown);
   EXPECT_EQ(dialog.frame.width, 320);
   EXPECT_EQ(dialog.frame.height, 200);
-  ASSERT_EQ(dialog.widgets.size(), 6u);  // no button row of the dialog's own
 
-  const aihost::WidgetView& label = dialog.widgets[0];
-  EXPECT_EQ(label.kind, aihost::WidgetKind::TextLabel);
-  EXPECT_EQ(label.text, "An update to Typecove plugin is available.");
-  EXPECT_EQ(frameOf(label), (std::vector<double>{20, 20, 270, 96}));
-
-  const aihost::WidgetView& box = dialog.widgets[1];
-  EXPECT_EQ(box.kind, aihost::WidgetKind::Checkbox);
-  EXPECT_EQ(box.text, "Check for updates every");
-  EXPECT_EQ(box.state, 1);
-  EXPECT_EQ(frameOf(box), (std::vector<double>{20, 132, 165, 18}));
-
-  const aihost::WidgetView& field = dialog.widgets[2];
-  EXPECT_EQ(field.kind, aihost::WidgetKind::TextField);
-  EXPECT_EQ(field.text, "30");
-  EXPECT_EQ(field.alignment, 20);
-  EXPECT_TRUE(field.enabled);
-  EXPECT_EQ(frameOf(field), (std::vector<double>{184, 130, 40, 22}));
-
-  const aihost::WidgetView& days = dialog.widgets[3];
-  EXPECT_EQ(days.kind, aihost::WidgetKind::TextLabel);
-  EXPECT_EQ(days.text, "days");
-  EXPECT_EQ(frameOf(days), (std::vector<double>{228, 132, 36, 16}));
-
-  const aihost::WidgetView& notNow = dialog.widgets[4];
-  EXPECT_EQ(notNow.kind, aihost::WidgetKind::TextButton);
-  EXPECT_EQ(notNow.text, "Not Now");
-  EXPECT_EQ(notNow.style, 10);
-  EXPECT_EQ(frameOf(notNow), (std::vector<double>{20, 164, 135, 21}));
-
-  const aihost::WidgetView& getUpdate = dialog.widgets[5];
-  EXPECT_EQ(getUpdate.text, "Get Update");
-  EXPECT_EQ(getUpdate.style, 20);
-  EXPECT_EQ(frameOf(getUpdate), (std::vector<double>{165, 164, 135, 21}));
+  using Kind = aihost::WidgetKind;
+  const struct {
+    Kind kind;
+    const char* text;
+    std::vector<double> frame;
+    int32_t style;      // buttons: 10 cancel, 20 default; 30 for the others
+    int32_t state;      // the check box: on
+    int32_t alignment;  // the field: centred
+  } widgets[] = {
+      {Kind::TextLabel, "An update to Typecove plugin is available.", {20, 20, 270, 96}, 30, 0, 10},
+      {Kind::Checkbox, "Check for updates every", {20, 132, 165, 18}, 30, 1, 10},
+      {Kind::TextField, "30", {184, 130, 40, 22}, 30, 0, 20},
+      {Kind::TextLabel, "days", {228, 132, 36, 16}, 30, 0, 10},
+      {Kind::TextButton, "Not Now", {20, 164, 135, 21}, 10, 0, 10},
+      {Kind::TextButton, "Get Update", {165, 164, 135, 21}, 20, 0, 10},
+  };
+  ASSERT_EQ(dialog.widgets.size(), std::size(widgets));  // no button row of the dialog's own
+  for (size_t i = 0; i < std::size(widgets); ++i) {
+    SCOPED_TRACE(widgets[i].text);
+    const aihost::WidgetView& widget = dialog.widgets[i];
+    EXPECT_EQ(widget.kind, widgets[i].kind);
+    EXPECT_EQ(widget.text, widgets[i].text);
+    EXPECT_EQ(frameOf(widget), widgets[i].frame);
+    EXPECT_EQ(widget.style, widgets[i].style);
+    EXPECT_EQ(widget.state, widgets[i].state);
+    EXPECT_EQ(widget.alignment, widgets[i].alignment);
+    EXPECT_TRUE(widget.enabled);
+  }
 }
 
 TEST_F(UpdateDialog, EachShowingSetsTheBoxAndTheFieldFromTheSettings) {
@@ -166,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DaysCase{"CommaDecimal", "7,9", 7, "2026-12-19", false},
                       DaysCase{"Zero", "0", 1, "2026-12-13", false},
                       DaysCase{"BeyondTheIntegerRange", "9e99", 180, "2027-06-10", true},
+                      DaysCase{"JustBeyondTheIntegerRange", "2147483648", 180, "2027-06-10", true},
+                      DaysCase{"BelowTheIntegerRange", "-2147483649", 1, "2026-12-13", false},
+                      DaysCase{"FarBelowTheIntegerRange", "-1e300", 1, "2026-12-13", false},
                       DaysCase{"NotANumber", "nan", 30, "2027-01-11", false}),
     [](const ::testing::TestParamInfo<DaysCase>& info) { return info.param.name; });
 

@@ -1,6 +1,8 @@
 // Notice posting during and after the start-up phase, and the two text helpers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,27 @@ TEST(StringToDouble, ReadsTheLeadingNumberWithCommaAsDecimalPoint) {
   }
 }
 
+// The reader under both the days field and the version reply: the longest prefix that is a number.
+TEST(ReadLeadingNumber, ReadsTheLongestNumberAtTheStartWithADecimalPoint) {
+  const NumberCase numbers[] = {{" \t25.2\n", 25.2}, {"1,5", 1},     {"0x1Ap0", 26}, {"0x", 0},
+                                {"-1 days", -1},      {"1e3e3", 1000}, {"+.5", 0.5}};
+  for (const auto& c : numbers) {
+    double value = -99;
+    EXPECT_TRUE(nv::readLeadingNumber(c.text, value)) << c.text;
+    EXPECT_DOUBLE_EQ(value, c.expected) << c.text;
+  }
+  double value = 0;
+  EXPECT_TRUE(nv::readLeadingNumber("-infinity", value));
+  EXPECT_EQ(value, -std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(nv::readLeadingNumber("nan(1)", value));
+  EXPECT_TRUE(std::isnan(value));
+  for (const char* text : {"", " ", "<html>", ",5", "x1"}) {
+    value = 42;
+    EXPECT_FALSE(nv::readLeadingNumber(text, value)) << "'" << text << "'";
+    EXPECT_EQ(value, 42) << "'" << text << "'";
+  }
+}
+
 TEST(StringToDouble, RefusesTextWithoutANumberAndLeavesTheValue) {
   for (const char* text : {"", "   ", "abc", ",", "days 12"}) {
     double value = 42;
@@ -73,10 +96,7 @@ TEST_F(PostMessage, QueuesInPostingOrderDuringStartup) {
   EXPECT_EQ(gGlobals.queuedMessages, (std::vector<std::string>{"first", "second"}));
 }
 
-TEST_F(PostMessage, QueuesNothingOnceStartupIsDone) {
-  gGlobals.startupDone = true;
-  nv::postMessage("shown at once");
-  EXPECT_TRUE(gGlobals.queuedMessages.empty());
-}
+// After the start-up phase a notice is an alert and is not queued: tested in the host, where the alert
+// shows (Lifecycle.NoticeAfterTheStartupPhaseIsAlertedAtOnce).
 
 }  // namespace

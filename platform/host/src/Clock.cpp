@@ -42,14 +42,13 @@ void Clock::runPending() {
   } while (runNextDue(tick_.load()));
 }
 
-bool Clock::waitForPosted(double timeoutSeconds) {
-  {
-    std::unique_lock<std::mutex> lock(postedMutex_);
-    const auto timeout = std::chrono::duration<double>(std::max(0.0, timeoutSeconds));
-    if (!postedReady_.wait_for(lock, timeout, [this] { return !posted_.empty(); })) return false;
-  }
-  return runPosted();
+bool Clock::waitUntilPosted(double timeoutSeconds, size_t count) {
+  std::unique_lock<std::mutex> lock(postedMutex_);
+  const auto timeout = std::chrono::duration<double>(std::max(0.0, timeoutSeconds));
+  return postedReady_.wait_for(lock, timeout, [this, count] { return posted_.size() >= std::max<size_t>(count, 1); });
 }
+
+bool Clock::waitForPosted(double timeoutSeconds) { return waitUntilPosted(timeoutSeconds, 1) && runPosted(); }
 
 void Clock::callAfter(double delaySeconds, std::function<void()> fn) {
   due_.emplace(tick_.load() + ticksFor(delaySeconds), Scheduled{nextId_++, 0, std::move(fn)});

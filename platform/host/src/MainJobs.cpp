@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "aihost/Documents.h"
 #include "aihost/Host.h"
 #include "aihost/Menus.h"
+#include "aihost/Runtime.h"
 #include "aihost/ScriptRunner.h"
 #include "aihost/Transcript.h"
 #include "aihost/Windows.h"
@@ -125,19 +127,28 @@ void queuePromptAnswer(Host& host, const std::string& password, const std::share
   });
 }
 
-// The record requires a stored password that the panel's password field does not hold.
-bool passwordWouldBeLost(const Host& host) {
+// Why the panel's Update would drop the archive's password, or "" when it would not: the record asks
+// for a stored password that the panel's password field does not hold. The panel shows the password only
+// of an archive whose computer entry is text naming this computer.
+std::string passwordLossReason(const Host& host) {
   const std::optional<std::vector<EntryValue>> entries = recordEntries(host);
-  if (!entries || entries->size() < 2) return false;
+  if (!entries || entries->size() < 2) return "";
   const EntryValue& required = (*entries)[0];
   const EntryValue& stored = (*entries)[1];
-  if (required.type != EntryType::Boolean || !required.boolean || stored.bytes.empty()) return false;
+  if (required.type != EntryType::Boolean || !required.boolean || stored.bytes.empty()) return "";
   WindowView panel;
-  if (!host.windows().findWindow(kPanelTitle, panel)) return false;
+  if (!host.windows().findWindow(kPanelTitle, panel)) return "";
   for (const WidgetView& widget : panel.widgets) {
-    if (widget.kind == WidgetKind::TextField) return widget.text.empty();
+    if (widget.kind != WidgetKind::TextField) continue;
+    if (!widget.text.empty()) return "";
+    const std::string removed = "; rebuilding it here would remove it";
+    if (entries->size() < 5 || (*entries)[4].type != EntryType::String)
+      return "the archive names no computer that wrote it, so the panel does not show its password" + removed;
+    if ((*entries)[4].bytes != host.runtime().machineId())
+      return "the archive's password was set on another computer" + removed;
+    return "the panel does not show the archive's password" + removed;
   }
-  return false;
+  return "";
 }
 
 // When the file at path was last written; none when there is no file.
@@ -154,19 +165,15 @@ int archiveDocument(Host& host, const std::string& path, std::ostream& errors) {
   return reportingFailures(errors, [&]() {
     startAndOpen(host, path);
     chooseMenuItem(host, kPanelMenuItem);
-    // The panel shows the password only of an archive written on this computer; Update would store the
-    // empty field and so open the archive to anyone, unseen on the command line.
-    require(!passwordWouldBeLost(host),
-            "the archive's password was set on another computer; rebuilding it here would remove it");
     std::string error;
-    if (!host.windows().click(kPanelTitle, kUpdateButton, error)) {
-      WidgetView update;
-      std::string ignored;
-      if (host.windows().findWidget(kPanelTitle, kUpdateButton, update, ignored) && !update.visible) {
-        error = "the panel is in extract-only mode, which hides \"" + std::string(kUpdateButton) + "\"";
-      }
-      throw JobFailed(error);
-    }
+    WidgetView update;
+    require(host.windows().findWidget(kPanelTitle, kUpdateButton, update, error), error);
+    // Extract-only mode rebuilds nothing, whatever the record holds.
+    require(update.visible, "the panel is in extract-only mode, which hides \"" + std::string(kUpdateButton) + "\"");
+    // Update would store the empty field and so open the archive to anyone, unseen on the command line.
+    const std::string loss = passwordLossReason(host);
+    require(loss.empty(), loss);
+    require(host.windows().click(kPanelTitle, kUpdateButton, error), error);
 
     const std::optional<std::vector<EntryValue>> entries = recordEntries(host);
     // The update always leaves the document modified; an unchanged one was not rewritten at all.

@@ -32,6 +32,7 @@ struct InternetGET::State {
 
   std::mutex mutex;
   Outcome outcome = Outcome::kNone;
+  int32_t status = 0;
   std::string body;
   std::string errorText;
   // Main thread only: the outcome is shown to the client once its callback is due.
@@ -76,6 +77,19 @@ class Transfers {
     return entry.state;
   }
 
+  // At unload or exit the kit has shut down and joined every worker. A worker still here belongs to a
+  // kit that never shut down: it is cancelled and left to the process, since waiting for it could
+  // wait on a host that is already gone.
+  ~Transfers() {
+    gone = true;
+    for (auto& entry : running_) {
+      entry.second.state->cancelled = true;
+      if (entry.second.worker.joinable()) entry.second.worker.detach();
+    }
+  }
+
+  static bool gone;
+
   // Cancels every transfer and waits for the workers; a cancelled transfer stops within about a second.
   void stopAll() {
     std::map<uint64_t, Running> stopping;
@@ -98,10 +112,12 @@ class Transfers {
   uint64_t nextId_ = 1;
 };
 
-// Never destroyed: a joinable thread must not meet a destructor at process exit.
-Transfers& transfers() {
-  static Transfers* all = new Transfers;
-  return *all;
+bool Transfers::gone = false;
+
+// Goes with the module, so that a leak check at unload stays meaningful; null once destroyed.
+Transfers* transfers() {
+  static Transfers all;
+  return Transfers::gone ? nullptr : &all;
 }
 
 bool isHttpsUrl(const std::string& url) {
@@ -125,6 +141,7 @@ int stopWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_o
 void transfer(InternetGET::State& state) {
   std::string body;
   std::string errorText;
+  long status = 0;
   bool answered = false;
   CURL* curl = curl_easy_init();
   if (!curl) {
@@ -164,6 +181,7 @@ void transfer(InternetGET::State& state) {
 
     const CURLcode result = curl_easy_perform(curl);
     answered = result == CURLE_OK;
+    if (answered) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (!answered) {
       errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
       // No name lookup or no connection at all: say so in the words clients look for.
@@ -177,6 +195,7 @@ void transfer(InternetGET::State& state) {
   }
   std::lock_guard<std::mutex> lock(state.mutex);
   state.outcome = answered ? InternetGET::State::Outcome::kResponse : InternetGET::State::Outcome::kError;
+  state.status = static_cast<int32_t>(status);
   state.body = std::move(body);
   state.errorText = std::move(errorText);
 }
@@ -187,7 +206,8 @@ void* taskData(uint64_t id) { return reinterpret_cast<void*>(static_cast<uintptr
 // delete the request inside it; the state lives on through the copy held here.
 void deliver(void* data) {
   try {
-    StatePtr state = transfers().finish(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data)));
+    Transfers* all = transfers();
+    StatePtr state = all ? all->finish(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data))) : nullptr;
     if (!state || state->cancelled.load()) return;
     state->delivered = true;
     const bool answered = state->outcome == InternetGET::State::Outcome::kResponse;
@@ -218,7 +238,8 @@ InternetGET::~InternetGET() { state_->cancelled = true; }
 void InternetGET::start() {
   if (state_->started || !Plugin::instance()) return;
   const TCSystemSuite* system = internal::systemSuite();
-  if (!system || !system->PostToMainThread) return;
+  Transfers* all = transfers();
+  if (!system || !system->PostToMainThread || !all) return;
   state_->started = true;
   static std::once_flag curlReady;
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -229,9 +250,9 @@ void InternetGET::start() {
     state_->caFile = caFile ? caFile : "";
   }
   state_->post = system->PostToMainThread;
-  const uint64_t id = transfers().nextId();
+  const uint64_t id = all->nextId();
   StatePtr state = state_;
-  transfers().add(id, state, std::thread([state, id] { work(state, id); }));
+  all->add(id, state, std::thread([state, id] { work(state, id); }));
 }
 
 std::string InternetGET::url() const { return state_->url; }
@@ -239,6 +260,11 @@ std::string InternetGET::url() const { return state_->url; }
 std::string InternetGET::content() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->delivered && state_->outcome == State::Outcome::kResponse ? state_->body : "";
+}
+
+int32_t InternetGET::status() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->delivered && state_->outcome == State::Outcome::kResponse ? state_->status : 0;
 }
 
 std::string InternetGET::errorString() const {
@@ -257,7 +283,9 @@ InternetGET* makeInternetGET(const std::string& url, const Callback& response, c
 
 namespace internal {
 
-void stopInternetTransfers() { transfers().stopAll(); }
+void stopInternetTransfers() {
+  if (Transfers* all = transfers()) all->stopAll();
+}
 
 }  // namespace internal
 

@@ -12,15 +12,21 @@ namespace internal {
 
 namespace {
 
-// Never destroyed: kit objects held by other statics unregister themselves at exit.
-std::map<TCWidgetRef, std::weak_ptr<Widget::State>>& widgetsByRef() {
-  static auto* widgets = new std::map<TCWidgetRef, std::weak_ptr<Widget::State>>();
-  return *widgets;
-}
+// The kit objects behind host handles. They go with the module, so a leak check at unload stays
+// meaningful; a kit object that a later static destructor frees finds them gone and has nothing to
+// unregister.
+struct Registries {
+  std::map<TCWidgetRef, std::weak_ptr<Widget::State>> widgets;
+  std::map<TCWindowRef, std::weak_ptr<WindowCore>> windows;
+  ~Registries() { gone = true; }
+  static bool gone;
+};
+bool Registries::gone = false;
 
-std::map<TCWindowRef, std::weak_ptr<WindowCore>>& windowsByRef() {
-  static auto* windows = new std::map<TCWindowRef, std::weak_ptr<WindowCore>>();
-  return *windows;
+// Null once destroyed at unload.
+Registries* registries() {
+  static Registries all;
+  return Registries::gone ? nullptr : &all;
 }
 
 template <class Map>
@@ -31,7 +37,8 @@ auto findLive(const Map& map, typename Map::key_type ref) -> decltype(map.begin(
 }
 
 void runWidgetEvent(int32_t event, TCWidgetRef ref) {
-  auto widget = findLive(widgetsByRef(), ref);  // kept alive while its callback runs
+  Registries* all = registries();
+  auto widget = all ? findLive(all->widgets, ref) : nullptr;  // kept alive while its callback runs
   if (!widget) return;
   switch (event) {
     case kTCClickEvent: runCallback(widget->click); break;
@@ -52,7 +59,8 @@ void runFlyoutEvent(const WindowCore& window, int32_t index) {
 }
 
 void runWindowEvent(int32_t event, TCWindowRef ref, int32_t index) {
-  auto window = findLive(windowsByRef(), ref);
+  Registries* all = registries();
+  auto window = all ? findLive(all->windows, ref) : nullptr;
   if (!window) return;
   switch (event) {
     case kTCFlyoutChosenEvent: runFlyoutEvent(*window, index); break;
@@ -100,14 +108,20 @@ const TCWindowSuite* windowSuiteForCreation() {
 }
 
 void registerWidget(TCWidgetRef ref, const std::shared_ptr<Widget::State>& widget) {
-  widgetsByRef()[ref] = widget;
+  if (Registries* all = registries()) all->widgets[ref] = widget;
 }
 
-void unregisterWidget(TCWidgetRef ref) { widgetsByRef().erase(ref); }
+void unregisterWidget(TCWidgetRef ref) {
+  if (Registries* all = registries()) all->widgets.erase(ref);
+}
 
-void registerWindow(TCWindowRef ref, const std::shared_ptr<WindowCore>& window) { windowsByRef()[ref] = window; }
+void registerWindow(TCWindowRef ref, const std::shared_ptr<WindowCore>& window) {
+  if (Registries* all = registries()) all->windows[ref] = window;
+}
 
-void unregisterWindow(TCWindowRef ref) { windowsByRef().erase(ref); }
+void unregisterWindow(TCWindowRef ref) {
+  if (Registries* all = registries()) all->windows.erase(ref);
+}
 
 std::shared_ptr<Callback> copyCallback(const Callback& callback) {
   return std::shared_ptr<Callback>(callback.clone());

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +33,9 @@ class Clock {
   void runPending();
   // Waits up to timeoutSeconds of real time for a posted task, running those that arrive; true when any ran.
   bool waitForPosted(double timeoutSeconds);
+  // Waits up to timeoutSeconds of real time until count posted tasks wait to run, without running them;
+  // true when they do.
+  bool waitUntilPosted(double timeoutSeconds, size_t count = 1);
 
   // Runs fn once when host time reaches now + delaySeconds.
   void callAfter(double delaySeconds, std::function<void()> fn);

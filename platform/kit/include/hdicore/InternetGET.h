@@ -2,6 +2,7 @@
 // callbacks runs later on the main thread (unless the host shuts down first).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ class InternetGET {
   std::string url() const;
   // The whole body received; "" before the response callback.
   std::string content() const;
+  // The HTTP status of the response (200, 404...); 0 before the response callback.
+  int32_t status() const;
   // A human-readable text of the failure; "" before the error callback.
   std::string errorString() const;
 
@@ -34,7 +37,8 @@ class InternetGET {
 
 // A new request that does not start by itself, owned by the caller; null when none can be made (the kit
 // is not initialised, or the address is not an https:// URL). The response callback runs when a body
-// arrived, whatever the HTTP status; the error callback when no connection or no response could be had.
+// arrived, whatever the HTTP status (status() tells it); the error callback when no connection or no
+// response could be had.
 // The caller may delete the request inside either callback; deleting it earlier cancels the callbacks.
 InternetGET* makeInternetGET(const std::string& url, const Callback& response, const Callback& error);
 
