@@ -1,0 +1,24 @@
+/* Text frames: the text-engine text of a frame. */
+#ifndef TYPECOVE_SDK_AITEXTFRAME_H
+#define TYPECOVE_SDK_AITEXTFRAME_H
+
+#include "AIArtTypes.h"
+#include "ATEText.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define kAITextFrameSuite "AI Text Frame Suite"
+#define kAITextFrameSuiteVersion 4
+
+typedef struct AITextFrameSuite {
+  /* The frame's whole text as a new range reference (released through the ATE text suite). */
+  AIErr (*GetATETextRange)(AIArtHandle frame, ATETextRangeRef* range);
+} AITextFrameSuite;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
