@@ -3,6 +3,7 @@
 #define TYPECOVE_SDK_AIMATCHINGART_H
 
 #include "AIArtTypes.h"
+#include "SPBasic.h"
 
 #ifdef __cplusplus
 extern "C" {
