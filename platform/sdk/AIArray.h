@@ -8,6 +8,8 @@
 extern "C" {
 #endif
 
+typedef struct _AIArray* AIArrayRef;
+
 #define kAIArraySuite "AI Array Suite"
 #define kAIArraySuiteVersion 6
 

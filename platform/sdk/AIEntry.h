@@ -9,7 +9,6 @@ extern "C" {
 #endif
 
 typedef struct _AIEntry* AIEntryRef;
-typedef struct _AIArray* AIArrayRef;
 
 #define kAIEntrySuite "AI Entry Suite"
 #define kAIEntrySuiteVersion 7
