@@ -12,7 +12,8 @@ extern "C" {
 #define kAIATEPaintSuiteVersion 3
 
 typedef struct AIATEPaintSuite {
-  /* Whether the features set a fill colour. */
+  /* Whether features set a fill colour; always 0 here, as the host's text carries no paint.
+     [main thread] */
   AIErr (*HasFillColor)(ATECharFeaturesRef features, AIBoolean* hasFill);
 } AIATEPaintSuite;
 

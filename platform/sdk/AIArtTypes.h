@@ -2,7 +2,8 @@
 #ifndef TYPECOVE_SDK_AIARTTYPES_H
 #define TYPECOVE_SDK_AIARTTYPES_H
 
-/* Host-owned; valid while its document is open. */
+/* An art object: host-owned, never released, valid while its document is open (using the handle of a
+   closed document's art is recorded). */
 typedef struct _AIArt* AIArtHandle;
 
 /* Host art types. */

@@ -14,7 +14,8 @@ extern "C" {
 
 typedef struct AIMatchingArtSuite {
   /* Every art object of artType in the current document, in document order. The array is host-owned
-     and valid until the next call; *count 0 and NULL without a document. */
+     and valid until the next call; *count 0 and *matches NULL when nothing matches or no document is
+     open. [main thread] */
   AIErr (*GetMatchingArt)(int32_t artType, const AIArtHandle** matches, int32_t* count);
 } AIMatchingArtSuite;
 

@@ -13,7 +13,8 @@ extern "C" {
 #define kAITextFrameSuiteVersion 4
 
 typedef struct AITextFrameSuite {
-  /* The frame's whole text as a new range reference (released through the ATE text suite). */
+  /* The whole text of frame (a kAITextFrameArt object) as a new range reference, the caller's to give
+     back with the ATE Text suite's ReleaseTextRange. [main thread] */
   AIErr (*GetATETextRange)(AIArtHandle frame, ATETextRangeRef* range);
 } AITextFrameSuite;
 
