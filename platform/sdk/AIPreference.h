@@ -1,4 +1,5 @@
-/* The host's application preferences: integers under a prefix and a suffix. */
+/* The host's application preferences: integers under a prefix and a suffix, kept across runs of the
+   host. */
 #ifndef TYPECOVE_SDK_AIPREFERENCE_H
 #define TYPECOVE_SDK_AIPREFERENCE_H
 
@@ -12,9 +13,11 @@ extern "C" {
 #define kAIPreferenceSuiteVersion 7
 
 typedef struct AIPreferenceSuite {
-  /* Reads the integer stored under prefix/suffix; kAINotFoundError leaves *value untouched. */
+  /* The integer stored under prefix/suffix (prefix NULL: ""); kAINotFoundError leaves *value
+     untouched. [main thread] */
   AIErr (*GetIntegerPreference)(const char* prefix, const char* suffix, int32_t* value);
-  /* Stores an integer under prefix/suffix; kept across runs of the host. */
+  /* Stores value under prefix/suffix (prefix NULL: ""), replacing what was there; the host's file is
+     written at once. [main thread] */
   AIErr (*PutIntegerPreference)(const char* prefix, const char* suffix, int32_t value);
 } AIPreferenceSuite;
 

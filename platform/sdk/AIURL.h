@@ -12,7 +12,8 @@ extern "C" {
 #define kAIURLSuiteVersion 5
 
 typedef struct AIURLSuite {
-  /* Hands the address to the default browser. */
+  /* Hands url to the default browser and returns at once (here the address is recorded); *opened
+     becomes non-zero. opened may be NULL. [main thread] */
   AIErr (*OpenURL)(const char* url, AIBoolean* opened);
 } AIURLSuite;
 
