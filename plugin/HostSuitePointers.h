@@ -1,14 +1,17 @@
 // The host suites the archive code calls directly: acquired at startup, given back at pre-shutdown.
 #pragma once
 
+#include "AIATEPaint.h"
 #include "AIArray.h"
-#include "AIArtSuites.h"
 #include "AIDictionary.h"
 #include "AIDocument.h"
 #include "AIEntry.h"
 #include "AIFilePath.h"
 #include "AIFont.h"
-#include "AIKitSuites.h"
+#include "AIMatchingArt.h"
+#include "AIMdMemory.h"
+#include "AIPreference.h"
+#include "AITextFrame.h"
 #include "AIUnicodeString.h"
 #include "AIUser.h"
 

@@ -9,6 +9,7 @@
 extern "C" {
 #endif
 
+/* A font of the host: host-owned, never released, valid for the host's run. */
 typedef struct _AIFontKey* AIFontKey;
 
 /* The font's information record. Byte 32 holds notActivated. */
@@ -30,18 +31,21 @@ typedef struct AIFontInfo {
 
 typedef struct AIFontSuite {
   void (*reserved0_12[13])(void);
-  /* #13 The font's information record. */
+  /* #13 The font's information record, filled whole (technology from its first file's extension).
+     [main thread] */
   AIErr (*GetFontInfo)(AIFontKey font, AIFontInfo* info);
   void (*reserved14_26[13])(void);
-  /* #27 The host's key of a text-engine font. */
+  /* #27 The host's key of a text-engine font; the text-engine font stays the caller's to release.
+     [main thread] */
   AIErr (*FontFromATEFont)(ATEFontRef ateFont, AIFontKey* font);
   void (*reserved28_52[25])(void);
-  /* #53 Number of files of the font; non-zero result for a font that is not activated. */
+  /* #53 Number of files of the font; kAINotFoundError (with *count set) for a font that is not
+     activated. [main thread] */
   AIErr (*CountFontFiles)(AIFontKey font, int32_t* count);
-  /* #54 The path of file index of the font into path. */
+  /* #54 The path of file index (0 to the count - 1) of the font into path. [main thread] */
   AIErr (*GetFontFilePath)(AIFontKey font, int32_t index, AIFilePathRef path);
   void (*reserved55_56[2])(void);
-  /* #57 The font's display name into name; native must be 0. */
+  /* #57 The font's display name into name. native must be 0 (else recorded and refused). [main thread] */
   AIErr (*GetFontDisplayName)(AIFontKey font, AIUnicodeStringRef name, AIBoolean native);
 } AIFontSuite;
 

@@ -34,7 +34,7 @@ typedef struct SPAccessMessage {
 } SPAccessMessage;
 
 /* The module's only export. caller and selector are NUL-terminated; message points at a record that
-   starts with SPMessageData. Returns 0 on success. */
+   starts with SPMessageData, valid during the call. Returns 0 on success. Called on the main thread. */
 typedef SPErr (*SPPluginEntryProc)(const char* caller, const char* selector, void* message);
 #define kSPPluginEntryName "PluginMain"
 

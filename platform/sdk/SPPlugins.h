@@ -12,10 +12,11 @@ extern "C" {
 #define kSPPluginsSuiteVersion 6
 
 typedef struct SPPluginsSuite {
-  /* Renames the plug-in (UTF-8); the host shows this name from now on. Main thread. */
+  /* Renames the plug-in; the host shows this name from now on. plugin must be the caller's own
+     reference (another is recorded and refused). [main thread] */
   SPErr (*SetPluginName)(SPPluginRef plugin, const char* name);
   /* The plug-in's current name: its property-list name until it renames itself. Host-owned, valid
-     until the next rename. */
+     until the next rename. plugin must be the caller's own reference. [main thread] */
   SPErr (*GetPluginName)(SPPluginRef plugin, const char** name);
 } SPPluginsSuite;
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "AIKitSuites.h"
+#include "AIDocumentList.h"
+#include "AIMenu.h"
 #include "About.h"
 #include "Globals.h"
 #include "HostSuitePointers.h"

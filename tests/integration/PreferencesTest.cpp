@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "AIKitSuites.h"
+#include "AIMenu.h"
 #include "AIMessages.h"
 #include "Globals.h"
 #include "Notices.h"

@@ -12,11 +12,13 @@
 #include <iterator>
 #include <sstream>
 
-#include "AIArtSuites.h"
 #include "AIDictionary.h"
 #include "AIDocument.h"
+#include "AIDocumentList.h"
 #include "AIFont.h"
-#include "AIKitSuites.h"
+#include "AIMatchingArt.h"
+#include "AINotifier.h"
+#include "AITextFrame.h"
 #include "AIUser.h"
 #include "HostFixturePlugin.h"
 #include "ZipWriter.h"

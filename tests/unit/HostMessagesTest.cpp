@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <thread>
 
-#include "AIKitSuites.h"
+#include "AIMenu.h"
+#include "AINotifier.h"
+#include "AITimer.h"
+#include "AIURL.h"
 #include "HostFixturePlugin.h"
 #include "SPPlugins.h"
 #include "TCSystem.h"

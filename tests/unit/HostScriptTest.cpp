@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "AIKitSuites.h"
+#include "AIMenu.h"
+#include "AITimer.h"
+#include "AIURL.h"
 #include "HostFixturePlugin.h"
 #include "TCSystem.h"
 #include "aihost/Alerts.h"

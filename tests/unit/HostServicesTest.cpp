@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "AIArtSuites.h"
-#include "AIKitSuites.h"
+#include "AIATEPaint.h"
+#include "AIMdMemory.h"
+#include "AIPreference.h"
+#include "AIRuntime.h"
+#include "AIURL.h"
 #include "HostFixturePlugin.h"
 #include "TCSystem.h"
 #include "aihost/Alerts.h"

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AIKitSuites.h"
+#include "AIPreference.h"
 #include "SuiteCall.h"
 #include "aihost/Host.h"
 #include "aihost/SuiteRegistry.h"

@@ -1,12 +1,13 @@
 // The function tables of the documents area's suites, served by Documents::installSuites.
 #pragma once
 
-#include "AIArtSuites.h"
 #include "AIDictionary.h"
 #include "AIDocument.h"
+#include "AIDocumentList.h"
 #include "AIFilePath.h"
 #include "AIFont.h"
-#include "AIKitSuites.h"
+#include "AIMatchingArt.h"
+#include "AITextFrame.h"
 #include "AIUnicodeString.h"
 #include "AIUser.h"
 #include "ATEText.h"

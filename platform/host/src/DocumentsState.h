@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AIArtSuites.h"
+#include "AIArtTypes.h"
 #include "DocumentModel.h"
 #include "FontCatalog.h"
 #include "HostObjects.h"

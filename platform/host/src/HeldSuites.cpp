@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "AIArtSuites.h"
+#include "AIATEPaint.h"
+#include "AIMdMemory.h"
 #include "SuiteCall.h"
 #include "aihost/Host.h"
 #include "aihost/SuiteRegistry.h"

@@ -1,6 +1,6 @@
 #include "aihost/Menus.h"
 
-#include "AIKitSuites.h"
+#include "AIMenu.h"
 #include "SuiteCall.h"
 #include "aihost/Host.h"
 #include "aihost/SuiteRegistry.h"

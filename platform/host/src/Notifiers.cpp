@@ -1,6 +1,6 @@
 #include "aihost/Notifiers.h"
 
-#include "AIKitSuites.h"
+#include "AINotifier.h"
 #include "SuiteCall.h"
 #include "aihost/Host.h"
 #include "aihost/SuiteRegistry.h"

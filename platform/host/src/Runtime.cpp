@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AIKitSuites.h"
+#include "AIRuntime.h"
+#include "AIURL.h"
 #include "SuiteCall.h"
 #include "aihost/Host.h"
 #include "aihost/SuiteRegistry.h"

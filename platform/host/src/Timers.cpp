@@ -1,6 +1,6 @@
 #include "aihost/Timers.h"
 
-#include "AIKitSuites.h"
+#include "AITimer.h"
 #include "SuiteCall.h"
 #include "aihost/Clock.h"
 #include "aihost/Host.h"

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "AINotifier.h"
+#include "AITimer.h"
 #include "HostSuites.h"
 #include "PluginState.h"
 

@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "AIKitSuites.h"
+#include "AIDocumentList.h"
+#include "AIMessages.h"
 #include "hdicore/Callback.h"
 
 namespace hdi {

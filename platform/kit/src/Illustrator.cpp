@@ -1,7 +1,10 @@
 // The application's facts, preferences and menus; the document members live with the documents.
 #include "hdicore/Illustrator.h"
 
-#include "AIKitSuites.h"
+#include "AIMenu.h"
+#include "AIPreference.h"
+#include "AIRuntime.h"
+#include "AIURL.h"
 #include "HostSuites.h"
 
 namespace hdi {

@@ -1,7 +1,8 @@
 // The documents side of the host as the kit presents it: the open documents, the current one's art and
 // state, and the host's folders.
 #include "AIDocument.h"
-#include "AIKitSuites.h"
+#include "AIDocumentList.h"
+#include "AIMatchingArt.h"
 #include "HostSuites.h"
 #include "hdicore/Illustrator.h"
 

@@ -1,6 +1,6 @@
 #include "hdicore/Menus.h"
 
-#include "AIKitSuites.h"
+#include "AIMenu.h"
 #include "HostSuites.h"
 #include "PluginState.h"
 

@@ -1,5 +1,6 @@
 // Text frames, their ranges and runs, and the fonts of their characters, over the host's Text Frame,
 // text engine and Font suites. Failures of the text engine throw ATE::Exception.
+#include "AITextFrame.h"
 #include "HostSuites.h"
 #include "hdicore/Illustrator.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AIArtSuites.h"
+#include "AIArtTypes.h"
 #include "AIFont.h"
 #include "ATETypes.hpp"
 #include "hdicore/Menus.h"
