@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "AIMenu.h"
@@ -135,6 +136,11 @@ TEST_F(HostScriptTest, AFailingLineEndsTheRunWithItsNumber) {
       {"advance soon\n", "error: line 1: \"soon\" is not a number of seconds"},
       {"version\n", "error: line 1: expected: version N"},
       {"modifiers shift meta\n", "error: line 1: unknown modifier key \"meta\""},
+      // A word of the script quoted in the error is escaped once, with the rest of the message.
+      {"advance \x1b[2J\n", "error: line 1: \"\\x1b[2J\" is not a number of seconds"},
+      {"start\nchoose \"C:\\\\fonts\\n\x07\"\n", "error: line 2: no menu item \"C:\\\\fonts\\n\\x07\""},
+      {"start\nchoose \"Say Hello\"\nexpect-alert \"\x1b\"\n",
+       "error: line 3: the last alert said \"Hello\\nworld\"; expected \"\\x1b\""},
   };
   for (const auto& example : cases) {
     host.transcript().clear();
@@ -143,6 +149,64 @@ TEST_F(HostScriptTest, AFailingLineEndsTheRunWithItsNumber) {
     EXPECT_EQ(host.transcript().lines().back(), example.error);
     if (host.started()) host.quit();
   }
+}
+
+// Lines of the transcript that hold a byte a terminal would act on (a C0 or C1 control, DEL) or that is
+// not UTF-8.
+Lines linesWithRawControls(const Lines& lines) {
+  Lines raw;
+  for (const std::string& line : lines) {
+    const bool control = std::any_of(line.begin(), line.end(), [](char c) {
+      const unsigned char byte = static_cast<unsigned char>(c);
+      return byte < 0x20 || byte == 0x7F;
+    });
+    if (control || line.find("\xc2\x9b") != std::string::npos || line.find('\xff') != std::string::npos)
+      raw.push_back(line);
+  }
+  return raw;
+}
+
+TEST_F(HostScriptTest, TextsOfThePluginAndTheScriptArePrintedEscaped) {
+  AIMenuItemHandle wipe = nullptr;
+  plugin.onMessage = [this, &wipe](const std::string& call, SPMessageData* message) {
+    if (call == kSPInterfaceCaller "/" kSPStartupSelector) {
+      startup(message);
+      AIMenuGroup group = nullptr;
+      AITimerHandle timer = nullptr;
+      menus->GetBuiltinMenuGroup(kTypeUtilitiesMenuGroup, &group);
+      menus->AddMenuItem(message->self, "wipe", group, "Wipe\x1b[2J\xc2\x9b C:\\fonts", &wipe);
+      timers->AddTimer(message->self, "tick\x07\xff\\", 60, &timer);
+    }
+    if (call == kCallerAIMenu "/" kSelectorAIGoMenuItem) {
+      system->OneButtonAlert("Title\x1b]0;owned\x07 in C:\\fonts");
+      host.alerts().ask("Really\x1b\n?");  // no answer queued: a problem quoting the question
+    }
+    if (call == kSPInterfaceCaller "/" kSPShutdownSelector) {
+      menus->RemoveMenuItem(wipe);
+      shutdown();
+    }
+  };
+  const int status = run(
+      "app-pref \"pre\x1b\\\\\" launched 1\n"
+      "app-prefs\n"
+      "start\n"
+      "menus\n"
+      "timers\n"
+      "choose \"Wipe\x1b[2J\xc2\x9b C:\\\\fonts\"\n"
+      "echo \"raw \x7f in the script\"\n"
+      "problems\n"
+      "quit\n");
+  EXPECT_EQ(status, 0) << host.transcript().lines().back();
+  const Lines& lines = host.transcript().lines();
+  for (const std::string& expected :
+       {"app-pref pre\\x1b\\\\ launched = 1", "  item \"Wipe\\x1b[2J\\u009b C:\\\\fonts\"",
+        "timer \"tick\\x07\\xff\\\\\" every 60 ticks", "alert: Title\\x1b]0;owned\\x07 in C:\\\\fonts",
+        "question: Really\\x1b\\n? -> no", "raw \\x7f in the script",
+        "problem: question with no answer queued: Really\\x1b\\n?"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+  }
+  EXPECT_EQ(linesWithRawControls(lines), Lines());
+  EXPECT_EQ(host.problems(), Lines{"question with no answer queued: Really\x1b\n?"});
 }
 
 TEST_F(HostScriptTest, QuitAndStartWaitUntilThePluginsMessageIsHandled) {
@@ -183,13 +247,15 @@ TEST_F(HostScriptTest, DriverSettingsReachTheHost) {
 struct ProgramRun {
   int status = -1;
   Lines output;
+  std::string bytes;  // the whole standard output
 };
 
-// Runs aihost with arguments (each single-quoted for the shell) and collects its standard output.
-ProgramRun runAihost(const std::vector<std::string>& arguments) {
+// Runs aihost with arguments (each single-quoted for the shell) and collects its standard output; its
+// standard error goes to the file errorsTo.
+ProgramRun runAihost(const std::vector<std::string>& arguments, const std::string& errorsTo = "/dev/null") {
   std::string command = std::string("'") + HOST_AIHOST_PATH + "'";
   for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " 2>/dev/null";
+  command += " 2>'" + errorsTo + "'";
   ProgramRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -198,6 +264,7 @@ ProgramRun runAihost(const std::vector<std::string>& arguments) {
   while (size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, count);
   const int status = ::pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.bytes = text;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) run.output.push_back(line);
   return run;
@@ -217,6 +284,22 @@ TEST(HostProgramTest, RunsAScriptAgainstAModule) {
   run = runAihost({"--home", home.path(), "--plugin", module, "run", home.file("bad.script")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, Lines{"error: line 2: no menu item \"Nothing\""});
+}
+
+TEST(HostProgramTest, PrintsTheScriptsAndTheDataFoldersTextsEscaped) {
+  TempFolder home;
+  const std::string module = std::string(HOST_FIXTURE_DIR) + "/HostFixtureGood.so";
+  // A preferences file the host cannot read: its problem quotes the file's key.
+  std::filesystem::create_directories(home.file("aihost"));
+  writeBytes(home.file("aihost/app-preferences.json"), R"({"Nv\u001b]0;owned\u0007": {"n\u009b": "x"}})");
+  writeBytes(home.file("echo.script"), "echo \"\x1b[2J\x07\x7f\xc2\x9b\xff done\"\nstart\nchoose \"Fixture Item\"\n");
+  const ProgramRun run =
+      runAihost({"--plugin", module, "--home", home.path(), "run", home.file("echo.script")}, home.file("errors"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.bytes, "\\x1b[2J\\x07\\x7f\\u009b\\xff done\nalert: Fixture chose its item; startups since load: 1\n");
+  EXPECT_EQ(readBytes(home.file("errors")), "aihost: problem: application preferences " + home.path() +
+                                                "/aihost/app-preferences.json unreadable: Nv\\x1b]0;owned\\x07 "
+                                                "n\\u009b is not a 32-bit integer\n");
 }
 
 TEST(HostProgramTest, CommandLineAndLoadingErrors) {

@@ -102,12 +102,13 @@ int withHost(const CommandLine& line, const std::function<int(aihost::Host&)>& b
   const std::string plugin = line.plugin.empty() ? defaultPlugin() : line.plugin;
   std::string error;
   if (!plugin.empty() && !host.loadModule(plugin, error)) {
-    host.transcript().add("error: " + error);
+    host.transcript().add("error: " + aihost::Transcript::oneLine(error));
     return 1;
   }
   const int status = body(host);
   if (host.started()) host.quit();
-  for (const std::string& problem : host.problems()) std::cerr << "aihost: problem: " << problem << "\n";
+  for (const std::string& problem : host.problems())
+    std::cerr << "aihost: problem: " << aihost::Transcript::oneLine(problem) << "\n";
   return status;
 }
 
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {
-    std::cerr << "aihost: " << error << "\n" << kUsage;
+    std::cerr << "aihost: " << aihost::Transcript::oneLine(error) << "\n" << kUsage;
     return 2;
   }
   if (line.help) {

@@ -15,7 +15,7 @@ void Alerts::show(const std::string& kind, const std::string& text) {
 bool Alerts::ask(const std::string& text) {
   bool answer = false;
   if (answers_.empty()) {
-    host_.recordProblem("question with no answer queued: " + Transcript::oneLine(text));
+    host_.recordProblem("question with no answer queued: " + text);
   } else {
     answer = answers_.front();
     answers_.pop_front();

@@ -11,6 +11,7 @@
 #include "SuiteCall.h"
 #include "aihost/Host.h"
 #include "aihost/SuiteRegistry.h"
+#include "aihost/Transcript.h"
 
 namespace aihost {
 
@@ -80,7 +81,8 @@ void AppPreferences::put(const std::string& prefix, const std::string& suffix, i
 std::vector<std::string> AppPreferences::describe() const {
   std::vector<std::string> lines;
   for (const auto& entry : values_)
-    lines.push_back(entry.first.first + " " + entry.first.second + " = " + std::to_string(entry.second));
+    lines.push_back(Transcript::oneLine(entry.first.first) + " " + Transcript::oneLine(entry.first.second) + " = " +
+                    std::to_string(entry.second));
   return lines;
 }
 

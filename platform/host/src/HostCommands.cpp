@@ -198,10 +198,9 @@ void addDialogueCommands(ScriptRunner& runner) {
   runner.addCommand("expect-alert", "TEXT", [](Host& host, const Args& args) {
     const std::string expected = joined(args, 0, "expect-alert TEXT");
     const auto& shown = host.alerts().shown();
-    if (shown.empty()) throw ScriptError("no alert was shown; expected \"" + Transcript::oneLine(expected) + "\"");
+    if (shown.empty()) throw ScriptError("no alert was shown; expected " + inQuotes(expected));
     if (shown.back().text != expected)
-      throw ScriptError("the last alert said \"" + Transcript::oneLine(shown.back().text) + "\"; expected \"" +
-                        Transcript::oneLine(expected) + "\"");
+      throw ScriptError("the last alert said " + inQuotes(shown.back().text) + "; expected " + inQuotes(expected));
   });
   runner.addCommand("problems", "", [](Host& host, const Args& args) {
     expectCount(args, 0, "problems");

@@ -61,9 +61,6 @@ struct Windows::Window {
   double fullHeight() const { return height + (dialogButtons.empty() ? 0 : kDialogButtonRowHeight); }
 };
 
-// A title or text as the transcript shows it: in double quotes, on one line.
-inline std::string quoted(const std::string& text) { return "\"" + Transcript::oneLine(text) + "\""; }
-
 // Handles are the objects' ids, unique for the life of the process.
 inline TCWindowRef windowRefOf(int64_t id) { return reinterpret_cast<TCWindowRef>(static_cast<uintptr_t>(id)); }
 inline TCWidgetRef widgetRefOf(int64_t id) { return reinterpret_cast<TCWidgetRef>(static_cast<uintptr_t>(id)); }

@@ -51,7 +51,7 @@ int reportingFailures(std::ostream& errors, Job job) {
   try {
     return job();
   } catch (const std::exception& error) {
-    errors << "aihost: " << error.what() << "\n";
+    errors << "aihost: " << Transcript::oneLine(error.what()) << "\n";
     return 1;
   }
 }

@@ -4,6 +4,7 @@
 #include "SuiteCall.h"
 #include "aihost/Host.h"
 #include "aihost/SuiteRegistry.h"
+#include "aihost/Transcript.h"
 
 namespace aihost {
 
@@ -19,8 +20,6 @@ AIMenuItemHandle handleOf(const void* item) {
   return reinterpret_cast<AIMenuItemHandle>(const_cast<void*>(item));
 }
 AIMenuGroup groupHandleOf(const void* group) { return reinterpret_cast<AIMenuGroup>(const_cast<void*>(group)); }
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 AIErr addMenuItem(SPPluginRef self, const char* itemName, AIMenuGroup group, const char* text,
                   AIMenuItemHandle* item) {
@@ -116,7 +115,7 @@ bool Menus::findItem(const std::string& text, MenuItemView& item) const {
 bool Menus::addForeignGroup(const std::string& parent, const std::string& name, std::string& error) {
   Group* group = builtinGroupNamed(parent);
   if (!group) {
-    error = "no built-in menu group " + quoted(parent);
+    error = "no built-in menu group " + inQuotes(parent);
     return false;
   }
   Item& item = newItem(*group, nullptr, name, name);
@@ -126,12 +125,12 @@ bool Menus::addForeignGroup(const std::string& parent, const std::string& name, 
 
 bool Menus::choose(const std::string& text, std::string& error, const std::string& group) {
   const Item* item = chosenItem(text, group);
-  if (!item) error = "no menu item " + quoted(text) + (group.empty() ? "" : " in group " + quoted(group));
-  else if (!item->enabled) error = "menu item " + quoted(text) + " is disabled";
-  else if (item->subGroup) error = "menu item " + quoted(text) + " opens a sub-menu";
-  else if (!item->owner) error = "menu item " + quoted(text) + " belongs to another plug-in";
+  if (!item) error = "no menu item " + inQuotes(text) + (group.empty() ? "" : " in group " + inQuotes(group));
+  else if (!item->enabled) error = "menu item " + inQuotes(text) + " is disabled";
+  else if (item->subGroup) error = "menu item " + inQuotes(text) + " opens a sub-menu";
+  else if (!item->owner) error = "menu item " + inQuotes(text) + " belongs to another plug-in";
   else if (item->owner != host_.pluginRef() || !host_.started())
-    error = "the plug-in that made menu item " + quoted(text) + " is not running";
+    error = "the plug-in that made menu item " + inQuotes(text) + " is not running";
   else {
     AIMenuMessage message{};
     message.menuItem = handleOf(item);
@@ -152,7 +151,7 @@ AIErr Menus::addItem(SPPluginRef self, const char* itemName, AIMenuGroup groupHa
   if (!item || !text) return kSPBadParameterError;
   *item = nullptr;
   if (!self || self != host_.pluginRef()) {
-    host_.recordProblem("AI Menu Suite: AddMenuItem " + quoted(text) + " with a plug-in reference that is not self");
+    host_.recordProblem("AI Menu Suite: AddMenuItem " + inQuotes(text) + " with a plug-in reference that is not self");
     return kSPBadParameterError;
   }
   Group* group = liveGroup(groupHandle, "AddMenuItem");
@@ -218,13 +217,13 @@ AIErr Menus::addGroupAsSubMenu(const char* name, AIMenuItemHandle parentHandle, 
   Item* parent = liveItem(parentHandle, "AddMenuGroupAsSubMenu");
   if (!parent) return kSPBadParameterError;
   if (parent->subGroup) {
-    host_.recordProblem("AI Menu Suite: AddMenuGroupAsSubMenu on menu item " + quoted(parent->text) +
+    host_.recordProblem("AI Menu Suite: AddMenuGroupAsSubMenu on menu item " + inQuotes(parent->text) +
                         ", which already opens a group");
     return kSPBadParameterError;
   }
   for (const Group* existing : liveGroups()) {
     if (existing->name == name) {
-      host_.recordProblem("AI Menu Suite: AddMenuGroupAsSubMenu " + quoted(name) + ": a group of that name exists");
+      host_.recordProblem("AI Menu Suite: AddMenuGroupAsSubMenu " + inQuotes(name) + ": a group of that name exists");
       return kSPBadParameterError;
     }
   }
@@ -268,7 +267,7 @@ AIErr Menus::removeGroup(AIMenuGroup handle) {
   Group* group = liveGroup(handle, "RemoveMenuGroup");
   if (!group) return kSPBadParameterError;
   if (group->builtin) {
-    host_.recordProblem("AI Menu Suite: RemoveMenuGroup of the built-in group " + quoted(group->name));
+    host_.recordProblem("AI Menu Suite: RemoveMenuGroup of the built-in group " + inQuotes(group->name));
     return kSPBadParameterError;
   }
   if (group->parent) removeItemFromMenus(*group->parent);
@@ -280,7 +279,8 @@ Menus::Item* Menus::liveItem(AIMenuItemHandle handle, const char* function) {
   for (const auto& item : items_) {
     if (handleOf(item.get()) != handle) continue;
     if (!item->removed) return item.get();
-    host_.recordProblem(std::string("AI Menu Suite: ") + function + " on the removed menu item " + quoted(item->text));
+    host_.recordProblem(std::string("AI Menu Suite: ") + function + " on the removed menu item " +
+                        inQuotes(item->text));
     return nullptr;
   }
   host_.recordProblem(std::string("AI Menu Suite: ") + function + (handle ? " on an unknown" : " on no") +
@@ -293,7 +293,7 @@ Menus::Group* Menus::liveGroup(AIMenuGroup handle, const char* function) {
     if (groupHandleOf(group.get()) != handle) continue;
     if (!group->removed) return group.get();
     host_.recordProblem(std::string("AI Menu Suite: ") + function + " on the removed menu group " +
-                        quoted(group->name));
+                        inQuotes(group->name));
     return nullptr;
   }
   host_.recordProblem(std::string("AI Menu Suite: ") + function + (handle ? " on an unknown" : " on no") +

@@ -37,7 +37,7 @@ int ScriptRunner::run(std::istream& script) {
       runLine(line);
       if (queuedLineFailed_) throw ScriptError("a command queued for a dialog failed");
     } catch (const std::exception& error) {
-      host_.transcript().add("error: line " + std::to_string(number) + ": " + error.what());
+      host_.transcript().add("error: line " + std::to_string(number) + ": " + Transcript::oneLine(error.what()));
       return 1;
     }
   }
@@ -47,7 +47,7 @@ int ScriptRunner::run(std::istream& script) {
 int ScriptRunner::runFile(const std::string& path) {
   std::ifstream script(path);
   if (!script) {
-    host_.transcript().add("error: cannot read the script " + path);
+    host_.transcript().add("error: cannot read the script " + Transcript::oneLine(path));
     return 1;
   }
   return run(script);

@@ -5,6 +5,7 @@
 #include "aihost/Clock.h"
 #include "aihost/Host.h"
 #include "aihost/SuiteRegistry.h"
+#include "aihost/Transcript.h"
 
 namespace aihost {
 
@@ -43,7 +44,7 @@ std::vector<TimerView> Timers::list() const {
 std::vector<std::string> Timers::describe() const {
   std::vector<std::string> lines;
   for (const TimerView& timer : list())
-    lines.push_back("timer \"" + timer.name + "\" every " + std::to_string(timer.periodTicks) + " ticks");
+    lines.push_back("timer " + quoted(timer.name) + " every " + std::to_string(timer.periodTicks) + " ticks");
   return lines;
 }
 

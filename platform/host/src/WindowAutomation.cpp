@@ -71,9 +71,9 @@ const Windows::Widget* Windows::lookUp(const std::string& window, const std::str
     if (const Widget* found = widgetIn(*candidate, widget)) return found;
   }
   if (!window.empty() && windows.empty()) {
-    error = "no window " + quoted(window);
+    error = "no window " + inQuotes(window);
   } else {
-    error = "no widget " + quoted(widget) + (window.empty() ? std::string() : " in " + quoted(window));
+    error = "no widget " + inQuotes(widget) + (window.empty() ? std::string() : " in " + inQuotes(window));
   }
   return nullptr;
 }
@@ -87,12 +87,12 @@ bool Windows::findWidget(const std::string& window, const std::string& widget, W
 
 bool Windows::windowReachable(const Window& window, std::string& error) const {
   if (!window.shown) {
-    error = "window " + quoted(window.title) + " is not shown";
+    error = "window " + inQuotes(window.title) + " is not shown";
     return false;
   }
   if (!modalStack_.empty() && modalStack_.back() != window.id) {
     const Window* front = windowById(modalStack_.back());
-    error = "the modal dialog " + quoted(front ? front->title : "") + " is in front of " + quoted(window.title);
+    error = "the modal dialog " + inQuotes(front ? front->title : "") + " is in front of " + inQuotes(window.title);
     return false;
   }
   return true;
@@ -100,7 +100,7 @@ bool Windows::windowReachable(const Window& window, std::string& error) const {
 
 bool Windows::reachable(const Widget& widget, std::string& error) const {
   const Window* window = windowById(widget.window);
-  const std::string name = quoted(widget.text.text().empty() ? widget.tooltip : widget.text.text());
+  const std::string name = inQuotes(widget.text.text().empty() ? widget.tooltip : widget.text.text());
   if (!window) {
     error = "widget " + name + " is in no window";
     return false;
@@ -127,7 +127,7 @@ Windows::Widget* Windows::editableTarget(const std::string& window, const std::s
   Widget* field = target(window, widget, error);
   if (!field) return nullptr;
   if (!field->acceptsTyping()) {
-    error = "widget " + quoted(widget) + " takes no typing";
+    error = "widget " + inQuotes(widget) + " takes no typing";
     return nullptr;
   }
   const int64_t id = field->id;
@@ -137,7 +137,7 @@ Windows::Widget* Windows::editableTarget(const std::string& window, const std::s
   }
   field = widgetById(id);
   if (!field || focus_ != id || !reachable(*field, error)) {
-    if (error.empty()) error = "widget " + quoted(widget) + " lost the keyboard focus";
+    if (error.empty()) error = "widget " + inQuotes(widget) + " lost the keyboard focus";
     return nullptr;
   }
   return field;
@@ -204,7 +204,7 @@ bool Windows::doubleClick(const std::string& window, const std::string& widget, 
 bool Windows::clickWindow(const std::string& title, std::string& error) {
   const Window* window = windowTitled(title);
   if (!window) {
-    error = "no window " + quoted(title);
+    error = "no window " + inQuotes(title);
     return false;
   }
   if (!windowReachable(*window, error)) return false;
@@ -293,7 +293,7 @@ bool Windows::type(const std::string& window, const std::string& widget, const s
   for (const std::string& character : EditableText::characters(chars)) {
     const Widget* live = widgetById(id);
     if (!live || focus_ != id || !reachable(*live, error)) {
-      if (error.empty()) error = "widget " + quoted(widget) + " lost the keyboard focus while typing";
+      if (error.empty()) error = "widget " + inQuotes(widget) + " lost the keyboard focus while typing";
       return false;
     }
     if (character == "\b") {
@@ -338,32 +338,32 @@ bool Windows::cut(const std::string& window, const std::string& widget, std::str
 bool Windows::chooseFlyoutEntry(const std::string& title, const std::string& entryText, std::string& error) {
   const Window* panel = windowTitled(title);
   if (!panel || panel->kind != WindowKind::Panel) {
-    error = "no panel " + quoted(title);
+    error = "no panel " + inQuotes(title);
     return false;
   }
   if (!windowReachable(*panel, error)) return false;
   for (size_t index = 0; index < panel->flyout.size(); ++index) {
     if (panel->flyout[index].text != entryText) continue;
     if (!panel->flyout[index].enabled) {
-      error = "flyout entry " + quoted(entryText) + " is disabled";
+      error = "flyout entry " + inQuotes(entryText) + " is disabled";
       return false;
     }
     fire(kTCFlyoutChosenEvent, panel->id, 0, static_cast<int32_t>(index));
     return true;
   }
-  error = "no flyout entry " + quoted(entryText) + " in " + quoted(title);
+  error = "no flyout entry " + inQuotes(entryText) + " in " + inQuotes(title);
   return false;
 }
 
 bool Windows::resize(const std::string& title, double width, double height, std::string& error) {
   const Window* panel = windowTitled(title);
   if (!panel || panel->kind != WindowKind::Panel) {
-    error = "no panel " + quoted(title);
+    error = "no panel " + inQuotes(title);
     return false;
   }
   if (!windowReachable(*panel, error)) return false;
   if (!panel->resizableHorizontally && !panel->resizableVertically) {
-    error = "panel " + quoted(title) + " is not resizable";
+    error = "panel " + inQuotes(title) + " is not resizable";
     return false;
   }
   const double newWidth = panel->resizableHorizontally ? std::max(width, panel->minimumWidth) : panel->width;
@@ -375,7 +375,7 @@ bool Windows::resize(const std::string& title, double width, double height, std:
 bool Windows::close(const std::string& title, std::string& error) {
   Window* window = const_cast<Window*>(windowTitled(title));
   if (!window) {
-    error = "no window " + quoted(title);
+    error = "no window " + inQuotes(title);
     return false;
   }
   if (!windowReachable(*window, error)) return false;
@@ -392,7 +392,7 @@ bool Windows::followLink(const std::string& window, const std::string& widget, c
   Widget* webView = target(window, widget, error);
   if (!webView) return false;
   if (webView->kind != WidgetKind::WebView) {
-    error = "widget " + quoted(widget) + " is no web view";
+    error = "widget " + inQuotes(widget) + " is no web view";
     return false;
   }
   navigate(*webView, url, "follow link to");

@@ -232,7 +232,7 @@ void Windows::addScriptCommands(ScriptRunner& runner) {
   runner.addCommand("window", "\"TITLE\"", [print](Host& host, const std::vector<std::string>& args) {
     if (args.size() != 1) throw ScriptError("usage: window \"TITLE\"");
     std::vector<std::string> lines = host.windows().describe(args[0]);
-    if (lines.empty()) throw ScriptError("no window " + quoted(args[0]));
+    if (lines.empty()) throw ScriptError("no window " + inQuotes(args[0]));
     print(host, lines);
   });
 

@@ -285,17 +285,18 @@ AIErr Windows::runModal(TCWindowRef ref) {
     title = window->title;
     std::function<void()> action = takeDialogAction(title);
     if (!action) {
-      host_.recordProblem("modal dialog " + quoted(title) + " was shown with no action queued for it; closed by its close box");
+      host_.recordProblem("modal dialog " + inQuotes(title) +
+                          " was shown with no action queued for it; closed by its close box");
       window->endRequested = true;
       break;
     }
     try {
       action();
     } catch (const std::exception& error) {
-      host_.recordProblem("in dialog " + quoted(title) + ": " + error.what());
-      host_.transcript().add("error: in dialog " + quoted(title) + ": " + error.what());
+      host_.recordProblem("in dialog " + inQuotes(title) + ": " + error.what());
+      host_.transcript().add("error: in dialog " + quoted(title) + ": " + Transcript::oneLine(error.what()));
     } catch (...) {
-      host_.recordProblem("in dialog " + quoted(title) + ": an unknown exception");
+      host_.recordProblem("in dialog " + inQuotes(title) + ": an unknown exception");
     }
   }
   if ((window = windowById(id))) {

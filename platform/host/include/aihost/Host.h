@@ -107,7 +107,8 @@ class Host {
   HeldSuites& heldSuites();
 
   // Misuse the host noticed instead of aborting (a suite used after release, a leaked reference, an
-  // alert nobody answered...). Tests end by checking it is empty.
+  // alert nobody answered...). Tests end by checking it is empty. A problem quotes texts of the plug-in
+  // as they are; it is escaped by Transcript::oneLine where it is printed.
   const std::vector<std::string>& problems() const;
   void recordProblem(const std::string& problem);
 
