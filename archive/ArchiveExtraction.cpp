@@ -174,9 +174,8 @@ void Plugin::onDeleteArchive() {
   deleteButton.unfocus();
   if (!gGlobals.freeMode && gUserSuite->YesNoAlert(ai::UnicodeString(kDeleteQuestion).ref(), 1, nullptr)) {
     RecordLookup record;
-    const int32_t count = record.count();
-    if (count > 0) {
-      for (int32_t index = count - 1; index >= 0; --index) gArraySuite->DeleteEntry(record.array.get(), index);
+    if (record.count() > 0) {
+      removeAllEntries(record.array.get());
       // The emptied record must reach the file with the next save, as a rewritten one does.
       hdi::core::Illustrator::instance()->currentDocument()->setDocumentFlag(true);
     } else {
