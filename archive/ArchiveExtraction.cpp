@@ -19,7 +19,7 @@
 #include "PasswordLimit.h"
 #include "Plugin.h"
 #include "RecordAccess.h"
-#include "ZipReadable.h"
+#include "ZipEndRecord.h"
 #include "hdicore/Alert.h"
 #include "hdicore/Illustrator.h"
 
@@ -125,7 +125,7 @@ void extractArchive() {
 
   const OutputFile output = outputFile();
   std::vector<char> zip;
-  if (count <= kZipEntry || !readBinary(record.array.get(), kZipEntry, zip) || !isReadableZip(zip)) {
+  if (count <= kZipEntry || !readBinary(record.array.get(), kZipEntry, zip) || !hasZipEndRecord(zip)) {
     hdi::core::alert(kNoDataAlert);
     return;
   }
