@@ -19,7 +19,7 @@
 #include "PasswordLimit.h"
 #include "Plugin.h"
 #include "RecordAccess.h"
-#include "ZipReadable.h"
+#include "ZipEndRecord.h"
 #include "hdicore/Alert.h"
 #include "hdicore/Illustrator.h"
 
@@ -125,7 +125,7 @@ void extractArchive() {
 
   const OutputFile output = outputFile();
   std::vector<char> zip;
-  if (count <= kZipEntry || !readBinary(record.array.get(), kZipEntry, zip) || !isReadableZip(zip)) {
+  if (count <= kZipEntry || !readBinary(record.array.get(), kZipEntry, zip) || !hasZipEndRecord(zip)) {
     hdi::core::alert(kNoDataAlert);
     return;
   }
@@ -174,9 +174,8 @@ void Plugin::onDeleteArchive() {
   deleteButton.unfocus();
   if (!gGlobals.freeMode && gUserSuite->YesNoAlert(ai::UnicodeString(kDeleteQuestion).ref(), 1, nullptr)) {
     RecordLookup record;
-    const int32_t count = record.count();
-    if (count > 0) {
-      for (int32_t index = count - 1; index >= 0; --index) gArraySuite->DeleteEntry(record.array.get(), index);
+    if (record.count() > 0) {
+      removeAllEntries(record.array.get());
       // The emptied record must reach the file with the next save, as a rewritten one does.
       hdi::core::Illustrator::instance()->currentDocument()->setDocumentFlag(true);
     } else {

@@ -19,31 +19,52 @@ const int32_t kArchiveEntryCount = kZipEntry + 1;
 // The zip and the font list stand in the record.
 const int32_t kBuiltEntryCount = kFontListEntry + 1;
 
-// The entries of an archive as they stood before a rewrite, held by reference so that a rewrite that
-// does not complete can put them back unchanged. Whatever is not put back is released.
-class KeptEntries {
+// The settings a rewrite writes as [0] and [1], taken once so that a put-back writes the same.
+struct WrittenSettings {
+  bool requirePassword;
+  std::string password;
+
+  AIErr appendFlag(AIArrayRef array) const {
+    return gArraySuite->AppendEntry(array, gEntrySuite->FromBoolean(requirePassword ? 1 : 0));
+  }
+  AIErr appendPassword(AIArrayRef array) const {
+    return gArraySuite->AppendEntry(array, gEntrySuite->FromString(password.c_str()));
+  }
+};
+
+// The zip and the font list of an archive as they stood before a rewrite, held by reference so that a
+// rewrite that does not complete can put them back behind the settings it wrote. Whatever is not put
+// back is released.
+class KeptArchive {
  public:
-  KeptEntries() = default;
-  ~KeptEntries() {
-    for (AIEntryRef entry : entries_) gEntrySuite->Release(entry);
+  KeptArchive() { entries_.reserve(kFontListEntry - kZipEntry + 1); }
+  ~KeptArchive() {
+    for (size_t index = next_; index < entries_.size(); ++index) gEntrySuite->Release(entries_[index]);
   }
-  KeptEntries(const KeptEntries&) = delete;
-  KeptEntries& operator=(const KeptEntries&) = delete;
+  KeptArchive(const KeptArchive&) = delete;
+  KeptArchive& operator=(const KeptArchive&) = delete;
 
+  // Takes [2] and [3] as far as the host hands them out: an entry it withholds ends the taking, so that
+  // no later entry could move into its place.
   void take(AIArrayRef array, int32_t count) {
-    for (int32_t index = 0; index < count; ++index) entries_.push_back(gArraySuite->Get(array, index));
+    for (int32_t index = kZipEntry; index <= kFontListEntry && index < count; ++index) {
+      AIEntryRef entry = gArraySuite->Get(array, index);
+      if (!entry) break;
+      entries_.push_back(entry);
+    }
   }
-  bool empty() const { return entries_.empty(); }
 
-  // Empties the array and appends the kept entries again; the appends take over the references.
-  void putBack(AIArrayRef array) {
-    for (int32_t index = gArraySuite->Size(array) - 1; index >= 0; --index) gArraySuite->DeleteEntry(array, index);
-    for (AIEntryRef entry : entries_) gArraySuite->AppendEntry(array, entry);
-    entries_.clear();
+  // Appends the kept entries in their order; a refused append ends it there. Each append takes over the
+  // reference it is given, also when it fails.
+  void appendTo(AIArrayRef array) {
+    while (next_ < entries_.size()) {
+      if (gArraySuite->AppendEntry(array, entries_[next_++]) != kSPNoError) return;
+    }
   }
 
  private:
   std::vector<AIEntryRef> entries_;
+  size_t next_ = 0;
 };
 
 // The record's font list, when it has a non-empty one, becomes the indicator's tooltip.
@@ -89,13 +110,17 @@ void Plugin::loadArchiveSettings() {
 void Plugin::updateArchive() {
   if (!hostSuitesAvailable() || gGlobals.freeMode) return;
   {
+    const WrittenSettings settings{gGlobals.requirePassword,
+                                   gGlobals.requirePassword ? passwordForRecord(passwordField.text()) : std::string()};
     RecordLookup record;
     // An archive the rewrite replaces stays whole until the new one is: a failed build puts it back.
-    KeptEntries kept;
+    KeptArchive kept;
+    bool hadArchive = false;
     if (record.found()) {
       const int32_t count = record.count();
-      if (count >= kArchiveEntryCount) kept.take(record.array.get(), count);
-      for (int32_t index = count - 1; index >= 0; --index) gArraySuite->DeleteEntry(record.array.get(), index);
+      hadArchive = count >= kArchiveEntryCount;
+      if (hadArchive) kept.take(record.array.get(), count);
+      removeAllEntries(record.array.get());
     } else if (record.dictionary.get()) {
       // No key, or a value of another type under it: a new array takes its place.
       gArraySuite->CreateArray(record.array.out());
@@ -105,22 +130,30 @@ void Plugin::updateArchive() {
     }
 
     if (AIArrayRef array = record.array.get()) {
+      const auto appendThisComputer = [&]() {
+        const std::string computer = hdi::core::Illustrator::instance()->machineIdentifier();
+        gArraySuite->AppendEntry(array, gEntrySuite->FromString(computer.c_str()));
+        archiveFromThisComputer = true;
+      };
       const std::string tooltip = archivedIndicator.tooltip();
+      // The settings just written stand, as the panel shows them; the old zip and font list go back
+      // behind them and the record is this computer's, as after a completed rewrite.
       const auto putBack = [&]() {
-        if (kept.empty()) return;
-        kept.putBack(array);
+        if (!hadArchive) return;
+        removeAllEntries(array);
+        if (settings.appendFlag(array) == kSPNoError && settings.appendPassword(array) == kSPNoError) {
+          kept.appendTo(array);
+        }
         archivedIndicator.setTooltip(tooltip);
         showFontList(archivedIndicator, array);
+        if (gArraySuite->Size(array) == kBuiltEntryCount) appendThisComputer();
       };
       bool completed = false;
       try {
-        gArraySuite->AppendEntry(array, gEntrySuite->FromBoolean(gGlobals.requirePassword ? 1 : 0));
-        const std::string password = gGlobals.requirePassword ? passwordForRecord(passwordField.text()) : std::string();
-        if (gArraySuite->AppendEntry(array, gEntrySuite->FromString(password.c_str())) == kSPNoError &&
-            buildArchive(array, completed) == kSPNoError && gArraySuite->Size(array) == kBuiltEntryCount) {
-          const std::string computer = hdi::core::Illustrator::instance()->machineIdentifier();
-          gArraySuite->AppendEntry(array, gEntrySuite->FromString(computer.c_str()));
-          archiveFromThisComputer = true;
+        settings.appendFlag(array);
+        if (settings.appendPassword(array) == kSPNoError && buildArchive(array, completed) == kSPNoError &&
+            gArraySuite->Size(array) == kBuiltEntryCount) {
+          appendThisComputer();
         }
       } catch (...) {
         putBack();

@@ -47,6 +47,10 @@ RecordLookup::RecordLookup() {
 
 int32_t RecordLookup::count() const { return found() ? gArraySuite->Size(array.get()) : 0; }
 
+void removeAllEntries(AIArrayRef array) {
+  for (int32_t index = gArraySuite->Size(array) - 1; index >= 0; --index) gArraySuite->DeleteEntry(array, index);
+}
+
 bool readBoolean(AIArrayRef array, int32_t index, bool& value) {
   AIBoolean stored = 0;
   if (gEntrySuite->ToBoolean(gArraySuite->Get(array, index), &stored) != kSPNoError) return false;

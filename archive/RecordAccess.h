@@ -86,6 +86,9 @@ struct RecordLookup {
   int32_t count() const;
 };
 
+// Deletes every entry of array, last to first; the array itself stays where it is stored.
+void removeAllEntries(AIArrayRef array);
+
 // Entry readers: false, the value untouched, when the entry is missing or of another type.
 bool readBoolean(AIArrayRef array, int32_t index, bool& value);
 bool readText(AIArrayRef array, int32_t index, std::string& value);

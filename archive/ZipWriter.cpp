@@ -15,8 +15,8 @@
 #include <ctime>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hdicore/FileServices.h"
@@ -29,6 +29,12 @@ namespace {
 const uint8_t kEmptyZip[22] = {0x50, 0x4b, 0x05, 0x06};
 const int kDeflateLevel = 6;
 
+struct ZipDiscard {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+// An archive handle that is discarded, unless closed, on every way out.
+using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
+
 // Creates (or truncates) the file at path as an empty zip, so that an uncreatable path is known before
 // any file is read and a failure before the first entry still leaves a valid, empty zip. A link at
 // path is refused, never written through.
@@ -40,7 +46,13 @@ bool createEmptyZip(const std::string& path) {
 }
 
 // One file made ready for its entry: read whole and deflated here, so libzip only copies the stream.
+// libzip's source for the entry points at it, so it must outlive the archive handle.
 struct DeflatedFile {
+  DeflatedFile() { zip_error_init(&error); }
+  ~DeflatedFile() { zip_error_fini(&error); }
+  DeflatedFile(const DeflatedFile&) = delete;
+  DeflatedFile& operator=(const DeflatedFile&) = delete;
+
   enum Status { Pending, Unreadable, NotDeflated, Deflated };
   Status status = Pending;
   uint64_t size = 0;
@@ -88,16 +100,51 @@ size_t usableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Started threads, joined when this goes, on every way out of the scope that started them.
+class JoinedThreads {
+ public:
+  // Room for capacity threads, taken before any starts: adding one never moves the others.
+  explicit JoinedThreads(size_t capacity) { threads_.reserve(capacity); }
+  ~JoinedThreads() {
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+  JoinedThreads(const JoinedThreads&) = delete;
+  JoinedThreads& operator=(const JoinedThreads&) = delete;
+
+  // Starts one more thread running work, which must outlive it; false when there is no room or it
+  // cannot start, whatever the reason.
+  template <class Work>
+  bool start(ThreadStarter starter, Work& work) {
+    if (threads_.size() == threads_.capacity()) return false;
+    try {
+      threads_.push_back(starter(std::ref(work)));
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<std::thread> threads_;
+};
+
 // Reads and deflates the files on several threads. The entries are independent; a file after one that
 // cannot be read is not needed, so work past the first failure seen is skipped.
-void deflateFiles(const char* const* paths, std::vector<DeflatedFile>& files) {
+void deflateFiles(const char* const* paths, std::vector<DeflatedFile>& files, ThreadStarter starter) {
   std::atomic<size_t> next{0};
   std::atomic<size_t> firstFailure{files.size()};
   auto work = [&]() {
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
     for (size_t i = next++; i < files.size(); i = next++) {
       if (i > firstFailure.load()) continue;
-      deflateFile(paths[i], compressor, files[i]);
+      // Nothing may leave a thread: a file whose work throws is one that cannot be added.
+      try {
+        deflateFile(paths[i], compressor, files[i]);
+      } catch (...) {
+        files[i].status = DeflatedFile::NotDeflated;
+      }
       if (files[i].status != DeflatedFile::Deflated) {
         size_t seen = firstFailure.load();
         while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
@@ -107,17 +154,11 @@ void deflateFiles(const char* const* paths, std::vector<DeflatedFile>& files) {
     libdeflate_free_compressor(compressor);
   };
   const size_t helpers = std::min(files.size(), usableCores()) - (files.empty() ? 0 : 1);
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);  // no allocation once threads run
+  JoinedThreads threads(helpers);
   for (size_t i = 0; i < helpers; ++i) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads: the others and this one do the work
-    }
+    if (!threads.start(starter, work)) break;  // the threads running and this one do the work
   }
   work();
-  for (std::thread& thread : threads) thread.join();
 }
 
 // A libzip source that hands over a stream deflated beforehand: its stat names the method, sizes and
@@ -169,20 +210,19 @@ std::string zipEntryName(const std::string& path) {
   return path.substr(start);
 }
 
-int writeZip(const std::string& zipPath, const char* const* filePaths, int count) {
+std::thread startThread(std::function<void()> work) { return std::thread(std::move(work)); }
+
+int writeZip(const std::string& zipPath, const char* const* filePaths, int count, ThreadStarter start) {
   if (!createEmptyZip(zipPath)) return kZipCannotCreate;
+  // libzip reads the sources only when the archive is closed; they point into files.
+  std::vector<DeflatedFile> files(count > 0 ? count : 0);
   int openError = 0;
-  zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+  ZipHandle archive(zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError));
   if (!archive) return kZipCannotCreate;
 
-  // libzip reads the sources only when the archive is closed.
-  std::vector<DeflatedFile> files(count > 0 ? count : 0);
   const time_t now = std::time(nullptr);
-  for (DeflatedFile& file : files) {
-    file.modified = now;
-    zip_error_init(&file.error);
-  }
-  deflateFiles(filePaths, files);
+  for (DeflatedFile& file : files) file.modified = now;
+  deflateFiles(filePaths, files, start);
 
   int result = 0;
   int added = 0;
@@ -193,11 +233,11 @@ int writeZip(const std::string& zipPath, const char* const* filePaths, int count
       break;
     }
     const std::string name = zipEntryName(filePaths[added]);
-    zip_source_t* source = file.status == DeflatedFile::Deflated ? zip_source_function(archive, deflatedSource, &file)
-                                                                 : nullptr;
+    zip_source_t* source =
+        file.status == DeflatedFile::Deflated ? zip_source_function(archive.get(), deflatedSource, &file) : nullptr;
     // libzip refuses a name already in the zip, so a later file never replaces an earlier one.
     zip_int64_t index = -1;
-    if (source && !name.empty()) index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (source && !name.empty()) index = zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(source);
       result = kZipCannotAddFile;
@@ -205,16 +245,13 @@ int writeZip(const std::string& zipPath, const char* const* filePaths, int count
     }
   }
 
-  // With no entry libzip would delete the file on closing; the empty zip written above stays instead.
-  int closed = 0;
-  if (added == 0) {
-    zip_discard(archive);
-  } else if (zip_close(archive) != 0) {
-    zip_discard(archive);
-    closed = kZipCannotWrite;
+  // With no entry libzip would delete the file on closing; the handle is discarded instead and the
+  // empty zip written above stays. A close that fails leaves the handle open, to be discarded.
+  if (added > 0) {
+    if (zip_close(archive.get()) != 0) return kZipCannotWrite;
+    archive.release();
   }
-  for (DeflatedFile& file : files) zip_error_fini(&file.error);
-  return closed != 0 ? closed : result;
+  return result;
 }
 
 }  // namespace tcove

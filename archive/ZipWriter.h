@@ -1,7 +1,9 @@
 // Writes a zip of font files: one deflated entry per file, named by the file's base name.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace tcove {
 
@@ -13,12 +15,20 @@ enum ZipWriteError {
   kZipCannotWrite = -4,     // the entries cannot be written out
 };
 
+// Starts a thread that runs work; throws when it cannot.
+using ThreadStarter = std::thread (*)(std::function<void()> work);
+
+// Starts a plain std::thread.
+std::thread startThread(std::function<void()> work);
+
 // Creates the zip at zipPath anew and adds each of the count files as one entry, in the order given,
 // named by zipEntryName and compressed with deflate at level 6. Stops at the first file that cannot be
 // read or added; the zip then holds the entries added before it. Returns 0 or a ZipWriteError. Paths are
-// UTF-8. The files are read and deflated on several threads; their deflated streams are held in memory
-// until the zip is written.
-int writeZip(const std::string& zipPath, const char* const* filePaths, int count);
+// UTF-8. The files are read and deflated on several threads, started through start; a thread that
+// cannot be started, whatever the reason, leaves its share to the others. Every thread started has
+// ended when writeZip returns or throws. The deflated streams are held in memory until the zip is
+// written.
+int writeZip(const std::string& zipPath, const char* const* filePaths, int count, ThreadStarter start = &startThread);
 
 // The text after the last '/' or '\' of path, a leading drive letter and colon skipped.
 std::string zipEntryName(const std::string& path);

@@ -80,6 +80,27 @@ host extract Poster.ai --password "s3cret word" >extract.out || fail "extract wi
 unzip -tq Poster_fonts.zip >/dev/null || fail "unzip -t finds the protected zip broken"
 [ "$(unzip_listing Poster_fonts.zip)" = "$(info_listing info.out)" ] || fail "the protected zip differs from info"
 
+# --- a password set while the rebuild fails (the host's user folder is a file) protects the kept zip
+mkdir kept
+cp "$source_dir/examples/Poster.ai" kept/
+(cd kept && host archive Poster.ai >/dev/null && host extract Poster.ai >/dev/null) ||
+  fail "the archive to keep was not made"
+mv kept/Poster_fonts.zip kept.zip
+blocked_home="$work/blocked-home"
+mkdir -p "$blocked_home/aihost"
+printf 'not a folder' >"$blocked_home/aihost/User Folder"
+(cd kept && "$aihost" --plugin "$module" --home "$blocked_home" --machine-id "$machine" run ../protect.aihost \
+  >protect.out) || fail "the protecting script failed with the user folder blocked"
+grep -qx 'alert: Please report bug 868: Cannot create workspace to gather font files' kept/protect.out ||
+  fail "the blocked rebuild showed no alert"
+host info kept/Poster.ai >info.out || fail "info exited $?"
+grep -qx 'record: 5 entries' info.out || fail "the kept archive's record is not complete"
+grep -qx '  require password: yes' info.out || fail "the kept archive asks for no password"
+if host extract kept/Poster.ai --password wrong >/dev/null 2>&1; then fail "a wrong password opened the kept zip"; fi
+[ ! -e kept/Poster_fonts.zip ] || fail "a file was written with a wrong password"
+host extract kept/Poster.ai --password "s3cret word" >/dev/null || fail "extract of the kept zip exited $?"
+cmp -s kept.zip kept/Poster_fonts.zip || fail "the kept zip came out with other bytes"
+
 # --- on another computer the panel does not show the password, so rebuilding would drop it: refused
 cp Poster.ai Poster.before
 if "$aihost" --plugin "$module" --home "$home" --machine-id "another-computer" archive Poster.ai \

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@
 #include "AIUser.h"
 #include "ArchiveFixture.h"
 #include "FileOpenWatch.h"
+#include "aihost/Clock.h"
+#include "aihost/MainJobs.h"
+#include "aihost/Transcript.h"
 
 namespace typecove_test {
 namespace {
@@ -540,35 +545,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailingHost,
 
 // ---- a rebuild that does not complete keeps the archive the document had ----
 
-// The host's Array suite, refusing once the append that would add the entry at refusedIndex. The
-// refused entry is taken all the same, as the host's own append does on a failure.
-struct AppendRefuser {
+// The host's Array suite with faults set off on purpose: the append that would add the entry at
+// refusedIndex is refused (refusals times; the refused entry is taken all the same, as the host's own
+// append does on a failure), and Get hands back NULL for withheldIndex. The Entry suite's Release
+// counts the NULLs it is given.
+struct ArrayFaults {
   static const AIArraySuite* real;
-  static const AIEntrySuite* entries;
+  static const AIEntrySuite* realEntries;
   static AIArraySuite watched;
+  static AIEntrySuite watchedEntries;
   static int32_t refusedIndex;  // -1: none
+  static int refusals;
+  static int32_t withheldIndex;  // -1: none
+  static int nullReleases;
 
   static AIErr appendEntry(AIArrayRef array, AIEntryRef entry) {
     if (refusedIndex >= 0 && real->Size(array) == refusedIndex) {
-      refusedIndex = -1;
-      entries->Release(entry);
+      if (--refusals == 0) refusedIndex = -1;
+      realEntries->Release(entry);
       return kSPOutOfMemoryError;
     }
     return real->AppendEntry(array, entry);
   }
+  static AIEntryRef get(AIArrayRef array, int32_t index) {
+    return index == withheldIndex ? nullptr : real->Get(array, index);
+  }
+  static int32_t release(AIEntryRef entry) {
+    if (!entry) ++nullReleases;
+    return realEntries->Release(entry);
+  }
+  static void refuseAppendAt(int32_t index, int times = 1) {
+    refusedIndex = index;
+    refusals = times;
+  }
   static void install(aihost::Host& host) {
     real = HostFailure::realTable<AIArraySuite>(host, kAIArraySuite, kAIArraySuiteVersion);
-    entries = HostFailure::realTable<AIEntrySuite>(host, kAIEntrySuite, kAIEntrySuiteVersion);
+    realEntries = HostFailure::realTable<AIEntrySuite>(host, kAIEntrySuite, kAIEntrySuiteVersion);
     watched = *real;
     watched.AppendEntry = &appendEntry;
-    refusedIndex = -1;
+    watched.Get = &get;
+    watchedEntries = *realEntries;
+    watchedEntries.Release = &release;
+    reset();
     host.suites().add(kAIArraySuite, kAIArraySuiteVersion, &watched);
+    host.suites().add(kAIEntrySuite, kAIEntrySuiteVersion, &watchedEntries);
+  }
+  static void reset() {
+    refusedIndex = -1;
+    refusals = 0;
+    withheldIndex = -1;
+    nullReleases = 0;
   }
 };
-const AIArraySuite* AppendRefuser::real = nullptr;
-const AIEntrySuite* AppendRefuser::entries = nullptr;
-AIArraySuite AppendRefuser::watched = {};
-int32_t AppendRefuser::refusedIndex = -1;
+const AIArraySuite* ArrayFaults::real = nullptr;
+const AIEntrySuite* ArrayFaults::realEntries = nullptr;
+AIArraySuite ArrayFaults::watched = {};
+AIEntrySuite ArrayFaults::watchedEntries = {};
+int32_t ArrayFaults::refusedIndex = -1;
+int ArrayFaults::refusals = 0;
+int32_t ArrayFaults::withheldIndex = -1;
+int ArrayFaults::nullReleases = 0;
 
 struct RebuildFault {
   const char* name;
@@ -584,15 +620,18 @@ struct RebuildFault {
 void PrintTo(const RebuildFault& test, std::ostream* out) { *out << test.name; }
 
 void prepareSpoiler(aihost::Host& host) { ZipSpoiler::install(host, nullptr); }
-void refuseAppendAt(int32_t index) { AppendRefuser::refusedIndex = index; }
+
+const char kWorkspaceAlert[] = "Please report bug 868: Cannot create workspace to gather font files";
+const char kNotEmbeddedAlert[] = "Typecove could not embed the font archive";
+
+// A folder at the workspace's path that cannot go to the trash: the build cannot start.
+void blockWorkspace(aihost::Host& host) {
+  blockTrash(host);
+  fs::create_directories(host.runtime().userFolder() + "m31c_tmp");
+}
 
 const RebuildFault kRebuildFaults[] = {
-    {"WorkspaceBlocked", nullptr,
-     [](aihost::Host& host) {
-       blockTrash(host);
-       fs::create_directories(host.runtime().userFolder() + "m31c_tmp");
-     },
-     {"Please report bug 868: Cannot create workspace to gather font files"}, 2},
+    {"WorkspaceBlocked", nullptr, &blockWorkspace, {kWorkspaceAlert}, 2},
     {"ZipWriterFails", nullptr,
      [](aihost::Host& host) {
        blockTrash(host);
@@ -607,13 +646,69 @@ const RebuildFault kRebuildFaults[] = {
          fs::create_directories(zipPath);
        };
      },
-     {"Typecove could not embed the font archive"}, 2},
-    {"PasswordNotAppended", &AppendRefuser::install, [](aihost::Host&) { refuseAppendAt(1); }, {}, 1},
-    {"ZipNotAppended", &AppendRefuser::install, [](aihost::Host&) { refuseAppendAt(2); },
-     {"Typecove could not embed the font archive"}, 2},
-    {"FontListNotAppended", &AppendRefuser::install, [](aihost::Host&) { refuseAppendAt(3); }, {}, 3},
+     {kNotEmbeddedAlert}, 2},
+    {"PasswordNotAppended", &ArrayFaults::install, [](aihost::Host&) { ArrayFaults::refuseAppendAt(1); }, {}, 1},
+    {"ZipNotAppended", &ArrayFaults::install, [](aihost::Host&) { ArrayFaults::refuseAppendAt(2); },
+     {kNotEmbeddedAlert}, 2},
+    {"FontListNotAppended", &ArrayFaults::install, [](aihost::Host&) { ArrayFaults::refuseAppendAt(3); }, {}, 3},
     {"TextEngineThrows", &HostFailure::breakTextEngine, nullptr, {}, 2},
     {"UnicodeStringsThrow", &HostFailure::breakStringComparison, nullptr, {}, 3},
+};
+
+// How the user changes the archive's password settings in the panel, from a record that held them.
+struct SettingsChange {
+  const char* what;
+  std::vector<EntryValue> settingsBefore;  // [0] and [1] of the record
+  const char* computerBefore;              // its [4]
+  void (*change)(aihost::Windows& windows);
+  bool required;
+  std::string password;
+  const char* fieldShows;  // the panel's field: the password setting, required or not
+  std::vector<std::string> refusedPasswords;  // extract nothing; "" answers no prompt
+};
+
+const char kPanel[] = "Typecove";
+const char kCheckbox[] = "#6";
+const char kPasswordField[] = "#8";
+
+void retypePassword(aihost::Windows& windows) {
+  std::string error;
+  ASSERT_TRUE(windows.pressKey(kPanel, kPasswordField, aihost::Key::SelectAll, error)) << error;
+  ASSERT_TRUE(windows.pressKey(kPanel, kPasswordField, aihost::Key::Delete, error)) << error;
+  ASSERT_TRUE(windows.type(kPanel, kPasswordField, "new secret", error)) << error;
+  ASSERT_TRUE(windows.clickWindow(kPanel, error)) << error;  // the field's edit ends
+}
+
+void toggleRequirePassword(aihost::Windows& windows) {
+  std::string error;
+  ASSERT_TRUE(windows.click(kPanel, kCheckbox, error)) << error;
+}
+
+const SettingsChange kSettingsChanges[] = {
+    {"password typed where none was required",
+     {EntryValue::makeBoolean(false), EntryValue::makeString("")},
+     "another computer",
+     &retypePassword,
+     true,
+     "new secret",
+     "new secret",
+     {"", "wrong"}},
+    {"password replaced",
+     {EntryValue::makeBoolean(true), EntryValue::makeString("old secret")},
+     kMachineId,
+     &retypePassword,
+     true,
+     "new secret",
+     "new secret",
+     {"", "old secret", "wrong"}},
+    {"password no longer required",
+     {EntryValue::makeBoolean(true), EntryValue::makeString("old secret")},
+     kMachineId,
+     &toggleRequirePassword,
+     false,
+     "",
+     "old secret",
+     {}},
 };
 
 class FailedRebuild : public ArchiveBuild, public ::testing::WithParamInterface<RebuildFault> {
@@ -621,38 +716,69 @@ class FailedRebuild : public ArchiveBuild, public ::testing::WithParamInterface<
   void TearDown() override {
     ArchiveBuild::TearDown();
     ZipSpoiler::spoil = nullptr;
-    AppendRefuser::refusedIndex = -1;
+    ArrayFaults::reset();
   }
 
-  // A saved document of the sample text whose record is given, loaded as a document switch loads it;
-  // then the fault is armed and automatic archiving switched on. Returns the document's path.
+  // A saved document of the sample text whose record is given, loaded as a document switch loads it and
+  // shown by the refresh that follows; then the fault is armed and automatic archiving switched on.
+  // Returns the document's path.
   std::string documentWithRecord(const std::vector<EntryValue>& stored) {
     startHost(GetParam().prepare);
     const std::string path = savedDocument("Poster.ai", kSampleFrames);
     documents().setDictionaryEntry(kRecordKey, recordOf(stored));
     documents().saveDocument();
     gPlugin->loadArchiveSettings();
-    gGlobals.requirePassword = false;
-    gPlugin->passwordField.setText("");
+    gPlugin->updatePanel();
     if (GetParam().arm) GetParam().arm(host());
     gGlobals.automaticMode = true;
     return path;
   }
+
+  // The panel's check box and password field as the user sees them.
+  void expectPanelShows(bool required, const std::string& field) {
+    aihost::WindowView panel;
+    ASSERT_TRUE(host().windows().findWindow(kPanel, panel));
+    ASSERT_EQ(panel.widgets.size(), 9u);
+    EXPECT_EQ(panel.widgets[6].state, required ? 1 : 0);
+    EXPECT_EQ(panel.widgets[8].text, field);
+  }
+
+  // `aihost info` of the document at path, on a fresh host.
+  std::vector<std::string> infoLines(const std::string& path) {
+    std::ostringstream errors;
+    EXPECT_EQ(aihost::describeDocument(loadHost(), path, errors), 0) << errors.str();
+    return host().transcript().lines();
+  }
+
+  // `aihost extract` of the document at path with password, on a fresh host of this computer: the
+  // bytes written beside the document; none when nothing was written.
+  std::optional<std::string> extractedWith(const std::string& path, const std::string& password) {
+    const std::string output = fs::path(path).replace_filename("Poster_fonts.zip").string();
+    fs::remove(output);
+    std::ostringstream errors;
+    const int status = aihost::extractDocument(loadHost(), path, password, errors);
+    if (!fs::exists(output)) {
+      EXPECT_NE(status, 0);
+      return std::nullopt;
+    }
+    EXPECT_EQ(status, 0) << errors.str();
+    return readBytes(output);
+  }
 };
 
-TEST_P(FailedRebuild, KeepsTheArchiveTheDocumentHadAndTheSaveWritesIt) {
+TEST_P(FailedRebuild, UnchangedSettingsKeepTheArchiveAsItWasAndTheSaveWritesIt) {
   const std::vector<EntryValue> archive = {
       EntryValue::makeBoolean(true), EntryValue::makeString("old secret"),
       EntryValue::makeBinary(zipOf({{"Old.ttf", "old font"}})), EntryValue::makeUnicodeString("Contains fonts:\nOld Face"),
-      EntryValue::makeString("another computer")};
+      EntryValue::makeString(kMachineId)};
   const std::string path = documentWithRecord(archive);
   ASSERT_EQ(gPlugin->archivedIndicator.tooltip(), "Contains fonts:\nOld Face");
-  ASSERT_FALSE(gPlugin->archiveFromThisComputer);
+  ASSERT_EQ(gPlugin->passwordField.text(), "old secret");
   documents().saveDocument();
 
   EXPECT_EQ(recordEntries(), archive);
   EXPECT_EQ(alertTexts(), GetParam().alerts);
-  EXPECT_FALSE(gPlugin->archiveFromThisComputer);
+  EXPECT_TRUE(gPlugin->archiveFromThisComputer);
   EXPECT_EQ(gPlugin->archivedIndicator.tooltip(), "Contains fonts:\nOld Face");
   host().menus().update();
   aihost::MenuItemView extract;
@@ -665,8 +791,50 @@ TEST_P(FailedRebuild, KeepsTheArchiveTheDocumentHadAndTheSaveWritesIt) {
   EXPECT_EQ(recordEntries(), archive);
 }
 
+// The panel shows the settings the user just committed, so the record holds them too: the kept zip is
+// protected exactly as the panel says.
+TEST_P(FailedRebuild, SettingsChangedInThePanelProtectTheKeptArchive) {
+  const std::string keptZip = zipOf({{"Old.ttf", "old font"}});
+  const EntryValue keptList = EntryValue::makeUnicodeString("Contains fonts:\nOld Face");
+  for (const SettingsChange& change : kSettingsChanges) {
+    SCOPED_TRACE(change.what);
+    std::vector<EntryValue> before = change.settingsBefore;
+    before.insert(before.end(),
+                  {EntryValue::makeBinary(keptZip), keptList, EntryValue::makeString(change.computerBefore)});
+    closeHost();
+    // What the fault left in the home (a workspace, a blocked trash) must not fail the next change.
+    for (const auto& entry : fs::directory_iterator(home_.path())) fs::remove_all(entry.path());
+    const std::string path = documentWithRecord(before);
+    gGlobals.automaticMode = false;
+    std::string error;
+    host().menus().update();
+    ASSERT_TRUE(host().menus().choose(kPanel, error)) << error;
+    change.change(host().windows());
+    host().clock().advance(3.0);  // the status timer's refresh
+
+    EXPECT_EQ(alertTexts(), GetParam().alerts);
+    expectPanelShows(change.required, change.fieldShows);
+    EXPECT_TRUE(gPlugin->archiveFromThisComputer);
+    const std::vector<EntryValue> expected = {EntryValue::makeBoolean(change.required),
+                                              EntryValue::makeString(change.password), EntryValue::makeBinary(keptZip),
+                                              keptList, EntryValue::makeString(kMachineId)};
+    EXPECT_EQ(recordEntries(), expected);
+    documents().saveDocument();
+
+    const std::vector<std::string> info = infoLines(path);
+    const std::string requirement = std::string("  require password: ") + (change.required ? "yes" : "no");
+    EXPECT_NE(std::find(info.begin(), info.end(), requirement), info.end()) << requirement;
+    EXPECT_EQ(extractedWith(path, change.password), std::optional<std::string>(keptZip));
+    for (const std::string& refused : change.refusedPasswords) {
+      EXPECT_EQ(extractedWith(path, refused), std::nullopt) << "extracted with \"" << refused << "\"";
+    }
+  }
+}
+
 TEST_P(FailedRebuild, LeavesADocumentWithoutArchiveAsTheRewriteLeftIt) {
   documentWithRecord({EntryValue::makeBoolean(true), EntryValue::makeString("old secret")});
+  gGlobals.requirePassword = false;
+  gPlugin->passwordField.setText("");
   documents().saveDocument();
 
   const auto entries = recordEntries();
@@ -684,6 +852,72 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedRebuild, ::testing::ValuesIn(kRebuildFaul
                          [](const ::testing::TestParamInfo<RebuildFault>& info) {
                            return std::string(info.param.name);
                          });
+
+// ---- the put-back meets an entry the host withholds or an append it refuses ----
+
+struct PutBackCase {
+  const char* name;
+  int32_t withheldIndex;  // Get hands back NULL for it during the rewrite; -1: none
+  int32_t refusedIndex;   // appends at it refused twice, the build's and the put-back's; -1: none
+  bool buildFails;
+  size_t keptLeft;  // -1: the rewrite completed; else how many of the old [2], [3] stand
+  std::vector<std::string> alerts;
+};
+
+void PrintTo(const PutBackCase& test, std::ostream* out) { *out << test.name; }
+
+const size_t kRebuilt = static_cast<size_t>(-1);
+
+class InterruptedPutBack : public ArchiveBuild, public ::testing::WithParamInterface<PutBackCase> {
+ protected:
+  void TearDown() override {
+    ArchiveBuild::TearDown();
+    ArrayFaults::reset();
+  }
+};
+
+// Nothing moves into the place of an entry that is missing, and only entries the host handed out are
+// given back.
+TEST_P(InterruptedPutBack, StopsWhereTheEntryIsMissing) {
+  const PutBackCase& test = GetParam();
+  const std::vector<EntryValue> kept = {EntryValue::makeBinary(zipOf({{"Old.ttf", "old font"}})),
+                                        EntryValue::makeUnicodeString("Contains fonts:\nOld Face")};
+  startHost(&ArrayFaults::install);
+  newDocument(kSampleFrames);
+  documents().setDictionaryEntry(kRecordKey, recordOf({EntryValue::makeBoolean(false), EntryValue::makeString(""),
+                                                       kept[0], kept[1], EntryValue::makeString("elsewhere")}));
+  gPlugin->loadArchiveSettings();
+  if (test.buildFails) blockWorkspace(host());
+  ArrayFaults::withheldIndex = test.withheldIndex;
+  if (test.refusedIndex >= 0) ArrayFaults::refuseAppendAt(test.refusedIndex, 2);
+  gGlobals.requirePassword = true;
+  gPlugin->passwordField.setText("new secret");
+  updateArchive();
+  ArrayFaults::withheldIndex = -1;
+
+  const std::vector<EntryValue> entries = recordEntries();
+  if (test.keptLeft == kRebuilt) {
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_NE(entries[2], kept[0]);
+    EXPECT_EQ(entries[4], EntryValue::makeString(kMachineId));
+  } else {
+    std::vector<EntryValue> expected = {EntryValue::makeBoolean(true), EntryValue::makeString("new secret")};
+    expected.insert(expected.end(), kept.begin(), kept.begin() + test.keptLeft);
+    EXPECT_EQ(entries, expected);
+    EXPECT_FALSE(gPlugin->archiveFromThisComputer);
+  }
+  EXPECT_EQ(alertTexts(), test.alerts);
+  EXPECT_EQ(ArrayFaults::nullReleases, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InterruptedPutBack,
+    ::testing::Values(PutBackCase{"ZipWithheld", 2, -1, true, 0, {kWorkspaceAlert}},
+                      PutBackCase{"FontListWithheld", 3, -1, true, 1, {kWorkspaceAlert}},
+                      PutBackCase{"FontListWithheldFromACompletedRewrite", 3, -1, false, kRebuilt, {}},
+                      PutBackCase{"ZipRefusedAgain", -1, 2, false, 0, {kNotEmbeddedAlert}},
+                      PutBackCase{"FontListRefusedAgain", -1, 3, false, 1, {}}),
+    [](const ::testing::TestParamInfo<PutBackCase>& info) { return std::string(info.param.name); });
 
 // The characters' fonts then come back empty; the text engine's key still names the font.
 TEST_F(ArchiveBuild, FontKeyHandedOutWithAFailureCodeStillCounts) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -178,14 +179,73 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TextInsteadOfZip",
                     recordOf({EntryValue::makeBoolean(false), EntryValue::makeString(""),
                               EntryValue::makeString("not binary")}),
-                    "", kNoDataAlert},
-        // Binary, but no zip that could be opened.
-        RefusedCase{"NoZipBytes", recordWithZip(""), "", kNoDataAlert},
-        RefusedCase{"NotAZip", recordWithZip("these bytes are no zip at all"), "", kNoDataAlert},
-        RefusedCase{"ZipCutInHalf", recordWithZip(kZipBytes.substr(0, kZipBytes.size() / 2)), "", kNoDataAlert},
-        RefusedCase{"ZipWithoutItsLastByte", recordWithZip(kZipBytes.substr(0, kZipBytes.size() - 1)), "",
-                    kNoDataAlert}),
+                    "", kNoDataAlert}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// ---- which stored bytes are written out: all that a zip reader may open ----
+
+// kZipBytes with one byte of its stored font data changed, so that the CRC no longer matches.
+std::string zipWithWrongCrc() {
+  std::string bytes = kZipBytes;
+  const size_t at = bytes.find("stored font bytes");
+  bytes[at] = 'S';
+  return bytes;
+}
+
+// kZipBytes whose end record carries a comment of commentSize bytes.
+std::string zipWithComment(size_t commentSize) {
+  std::string bytes = kZipBytes;
+  bytes[bytes.size() - 2] = static_cast<char>(commentSize & 0xFF);
+  bytes[bytes.size() - 1] = static_cast<char>(commentSize >> 8);
+  return bytes + std::string(commentSize, 'c');
+}
+
+std::string randomBytes(size_t count) {
+  std::mt19937 random(20261213);
+  std::string bytes;
+  for (size_t i = 0; i < count; ++i) bytes += static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+struct StoredBytesCase {
+  const char* name;
+  std::string bytes;
+  bool written;
+};
+
+void PrintTo(const StoredBytesCase& test, std::ostream* out) { *out << test.name; }
+
+class StoredBytes : public ArchiveExtraction, public ::testing::WithParamInterface<StoredBytesCase> {};
+
+TEST_P(StoredBytes, AreWrittenWholeUnlessNoZipReaderCouldOpenThem) {
+  const StoredBytesCase& test = GetParam();
+  documentWithRecord(recordWithZip(test.bytes));
+  writeBytes(output(), "an older extraction");
+
+  tcove::extractArchive();
+  documents().checkHeldReferences();
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{test.written ? savedAlert() : kNoDataAlert});
+  EXPECT_TRUE(readBytes(output()) == (test.written ? test.bytes : "an older extraction"));
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredBytes,
+    ::testing::Values(
+        // unzip -t: "No errors detected"
+        StoredBytesCase{"TrailingBytes", kZipBytes + std::string(16, '\x5a'), true},
+        // unzip extracts it, warning of the bytes before the zip
+        StoredBytesCase{"PrependedStub", "#!/bin/sh\necho a self-extracting stub\nexit 0\n" + kZipBytes, true},
+        StoredBytesCase{"WrongCrc", zipWithWrongCrc(), true},
+        StoredBytesCase{"EmptyZip", kEmptyZip, true},
+        StoredBytesCase{"LongestComment", zipWithComment(0xFFFF), true},
+        StoredBytesCase{"NoZipBytes", "", false},
+        StoredBytesCase{"RandomBytes", randomBytes(4096), false},
+        StoredBytesCase{"NotAZip", "these bytes are no zip at all", false},
+        StoredBytesCase{"ZipCutInHalf", kZipBytes.substr(0, kZipBytes.size() / 2), false},
+        StoredBytesCase{"ZipCutBeforeItsEndRecord", kZipBytes.substr(0, kZipBytes.size() - 22), false},
+        StoredBytesCase{"ZipWithoutItsLastByte", kZipBytes.substr(0, kZipBytes.size() - 1), false}),
+    [](const ::testing::TestParamInfo<StoredBytesCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ArchiveExtraction, OutputThatCannotBeWrittenIsReported) {
   documentWithRecord(recordOf(record(false, "")));
@@ -194,13 +254,6 @@ TEST_F(ArchiveExtraction, OutputThatCannotBeWrittenIsReported) {
   EXPECT_EQ(alertTexts(), std::vector<std::string>{kWriteFailedAlert});
   EXPECT_TRUE(fs::exists(output() + "/in the way"));
   EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
-}
-
-TEST_F(ArchiveExtraction, EmptyZipIsExtracted) {
-  documentWithRecord(recordWithZip(kEmptyZip));
-  tcove::extractArchive();
-  EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
-  EXPECT_EQ(readBytes(output()), kEmptyZip);
 }
 
 TEST_F(ArchiveExtraction, ReplacedFileHasTheModeOfAPlainCreateAndNothingIsLeftBeside) {

@@ -8,8 +8,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <map>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "FileOpenWatch.h"
@@ -236,6 +241,60 @@ TEST_F(ZipWriter, KeepsNonAsciiNamesAsUtf8) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_TRUE(static_cast<uint8_t>(bytes[7]) & 0x08);
+}
+
+// A thread start that fails, here at a chosen start, as the allocation of a thread's state may.
+struct FailingStarts {
+  static int starts;
+  static int failingStart;  // 0: every start fails
+  static bool systemError;  // else bad_alloc
+
+  static std::thread start(std::function<void()> work) {
+    ++starts;
+    if (failingStart == 0 || starts == failingStart) {
+      if (systemError) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      throw std::bad_alloc();
+    }
+    return std::thread(std::move(work));
+  }
+};
+int FailingStarts::starts = 0;
+int FailingStarts::failingStart = 0;
+bool FailingStarts::systemError = false;
+
+// The threads that did start, and the calling thread, do the work of those that did not: the zip is
+// whole and nothing ends the process.
+TEST_F(ZipWriter, ThreadsThatCannotStartLeaveTheirShareToTheOthers) {
+  struct Case {
+    const char* what;
+    int failingStart;
+    bool systemError;
+  };
+  const Case cases[] = {
+      {"the first start runs out of memory", 1, false},
+      {"every start runs out of memory", 0, false},
+      {"no start is allowed by the system", 0, true},
+      // Last: it needs three cores.
+      {"a start runs out of memory while another thread runs", 2, false},
+  };
+  std::vector<std::string> paths;
+  for (int i = 0; i < 24; ++i) paths.push_back(file("Font" + std::to_string(i) + ".ttf", std::string(4000 + i, 'f')));
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    FailingStarts::starts = 0;
+    FailingStarts::failingStart = test.failingStart;
+    FailingStarts::systemError = test.systemError;
+    std::vector<const char*> pointers;
+    for (const std::string& path : paths) pointers.push_back(path.c_str());
+    const std::string zipPath = folder_.file("fonts.zip");
+
+    ASSERT_EQ(0, writeZip(zipPath, pointers.data(), static_cast<int>(pointers.size()), &FailingStarts::start));
+
+    const std::vector<Entry> entries = entriesOf(zipPath);
+    ASSERT_EQ(paths.size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(typecove_test::readBytes(paths[i]), entries[i].contents);
+    if (FailingStarts::starts < test.failingStart) GTEST_SKIP() << "too few cores for the start that fails";
+  }
 }
 
 TEST(ZipEntryName, IsTheTextAfterTheLastSeparator) {
