@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "AIFont.h"
 #include "AIUser.h"
 #include "ArchiveFixture.h"
+#include "ChildProcess.h"
+#include "FileCopy.h"
 #include "FileOpenWatch.h"
 
 namespace typecove_test {
@@ -248,6 +251,87 @@ TEST_F(ArchiveBuild, FilesOfTheSameNameGiveOneEntryTheLastCopiedWins) {
     EXPECT_NE(list.find("\nSecond Face"), std::string::npos);
     EXPECT_EQ(documents().progressShown().back().values.size(), test.frames.size());
   }
+}
+
+// The copy's reads of one source fail part way, as on a failing disk, which cannot be made on demand:
+// the kernel's copy refuses that source, and its reads give EIO after the first bytes.
+struct FailingSource {
+  static dev_t device;
+  static ino_t inode;
+  static size_t bytesBeforeError;
+  static size_t read;
+
+  static bool isFailing(int fd) {
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode;
+  }
+  static ssize_t copyRange(int in, int out, size_t length) {
+    if (!isFailing(in)) return ::copy_file_range(in, nullptr, out, nullptr, length, 0);
+    errno = EXDEV;
+    return -1;
+  }
+  static ssize_t readSome(int fd, void* buffer, size_t length) {
+    if (!isFailing(fd)) return ::read(fd, buffer, length);
+    if (read >= bytesBeforeError) {
+      errno = EIO;
+      return -1;
+    }
+    const ssize_t count = ::read(fd, buffer, std::min(length, bytesBeforeError - read));
+    if (count > 0) read += static_cast<size_t>(count);
+    return count;
+  }
+  static void install(const std::string& path, size_t bytes) {
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    device = info.st_dev;
+    inode = info.st_ino;
+    bytesBeforeError = bytes;
+    read = 0;
+    hdi::core::internal::copyCalls() = {&copyRange, &readSome};
+  }
+};
+dev_t FailingSource::device = 0;
+ino_t FailingSource::inode = 0;
+size_t FailingSource::bytesBeforeError = 0;
+size_t FailingSource::read = 0;
+
+// The second of two same-named files fails part way: the zip holds the first whole, not a cut file.
+TEST_F(ArchiveBuild, SameNamedFileWhoseCopyFailsLeavesTheEarlierCopyWhole) {
+  const std::string first = fontFile("one/Same.ttf", "the first face, whole");
+  const std::string second = fontFile("two/Same.ttf", std::string(100000, 's'));
+  startHost();
+  newDocument({});
+  documents().defineFont("First Face", {first});
+  documents().defineFont("Second Face", {second});
+  documents().addTextFrame({{"First Face", "1"}, {"Second Face", "2"}});
+  FailingSource::install(second, 4096);
+  updateArchive();
+  hdi::core::internal::copyCalls() = hdi::core::internal::systemCopyCalls();
+
+  const auto zip = embeddedZip();
+  ASSERT_EQ(namesOf(zip), std::vector<std::string>{"Same.ttf"});
+  EXPECT_EQ(zip[0].contents, "the first face, whole");
+  EXPECT_EQ(recordEntries()[3], EntryValue::makeUnicodeString("Contains fonts:\nFirst Face"));
+  EXPECT_EQ(recordEntries().size(), 5u);
+  EXPECT_TRUE(alertTexts().empty());
+}
+
+// Opening a FIFO to read waits for a writer, for ever: the build runs in a child with a bound, so a
+// regression fails instead of hanging.
+TEST_F(ArchiveBuild, FontFileThatIsAFifoIsPassedOverAtOnce) {
+  const std::string pipe = docs_.file("Pipe.ttf");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  startHost();
+  newDocument({});
+  documents().defineFont("Pipe Face", {pipe});
+  documents().addTextFrame({{"Pipe Face", "a"}, {"DejaVu Sans", "b"}});
+  const std::optional<int> status = runInChild([this] {
+    updateArchive();
+    if (recordEntries().size() != 5u) return 1;
+    if (namesOf(embeddedZip()) != std::vector<std::string>{"DejaVuSans.ttf"}) return 2;
+    return recordEntries()[3] == EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans") ? kChildPassed : 3;
+  });
+  EXPECT_EQ(status, std::optional<int>(kChildPassed)) << "none: the build hung";
 }
 
 TEST_F(ArchiveBuild, NonAsciiFoldersAndNamesAreArchivedAndExtracted) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <ostream>
@@ -14,6 +15,7 @@
 
 #include "AIMenu.h"
 #include "AIMessages.h"
+#include "ChildProcess.h"
 #include "Globals.h"
 #include "Notices.h"
 #include "PluginHostTest.h"
@@ -29,6 +31,7 @@
 namespace {
 
 using typecove_test::readBytes;
+using typecove_test::StoppedSave;
 using typecove_test::TempFolder;
 using typecove_test::writeBytes;
 
@@ -91,6 +94,16 @@ class Preferences : public typecove_test::PluginHostTest {
   void writePrefsFile(const std::string& text) {
     std::filesystem::create_directories(productFolder());
     writeBytes(prefsFile(), text);
+  }
+
+  // The names in the product folder, sorted.
+  std::vector<std::string> productFolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(productFolder())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   // The notice dialog: the floating dialog titled "Typecove".
@@ -393,6 +406,49 @@ TEST_F(Preferences, FileNestedTooDeepStartsWithTheDefaultsWithoutAnAlert) {
   EXPECT_TRUE(gGlobals.queuedMessages.empty());
   EXPECT_FALSE(gGlobals.automaticMode);
   EXPECT_EQ(readBytes(prefsFile()), fileText(StoredPrefs()));
+}
+
+// A preferences file kept elsewhere and linked: the link stays and the file it names is saved.
+TEST_F(Preferences, LinkedFileKeepsTheSettingsAndStaysLinked) {
+  TempFolder elsewhere;
+  const std::string real = elsewhere.file("Typecove settings");
+  StoredPrefs stored;
+  stored.automaticMode = true;
+  stored.password = "linked";
+  writeBytes(real, fileText(stored));
+  std::filesystem::create_directories(productFolder());
+  ASSERT_EQ(::symlink(real.c_str(), prefsFile().c_str()), 0);
+
+  makeHost().start();
+  EXPECT_TRUE(gGlobals.automaticMode);
+  EXPECT_EQ(gGlobals.password, "linked");
+  closeHost();
+
+  EXPECT_TRUE(std::filesystem::is_symlink(prefsFile()));
+  stored.saveCount = 12;
+  EXPECT_EQ(readBytes(real), fileText(stored));
+  EXPECT_EQ(productFolderNames(), std::vector<std::string>{"Preferences"});
+}
+
+// Starts killed inside the first save, as the plug-in writes its file: the next start clears what
+// they left and its file is whole.
+TEST_F(Preferences, StartsKilledWhileSavingLeaveNothingAfterTheNextStart) {
+  StoredPrefs stored;
+  stored.automaticMode = true;
+  writePrefsFile(fileText(stored));
+  for (const bool named : {false, true, true}) {
+    StoppedSave killed;
+    ASSERT_TRUE(killed.start([this] { makeHost().start(); }, named));
+  }
+  EXPECT_EQ(productFolderNames().size(), 2u);  // the last killed start's temporary
+  EXPECT_EQ(readBytes(prefsFile()), fileText(stored));
+
+  makeHost().start();
+  EXPECT_TRUE(gGlobals.automaticMode);
+  closeHost();
+  EXPECT_EQ(productFolderNames(), std::vector<std::string>{"Preferences"});
+  stored.saveCount = 12;
+  EXPECT_EQ(readBytes(prefsFile()), fileText(stored));
 }
 
 struct GroupCase {

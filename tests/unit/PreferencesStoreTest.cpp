@@ -2,6 +2,7 @@
 // counters and its entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 #include "hdicore/Preferences.h"
 
@@ -19,10 +21,33 @@ using hdi::core::BoolPref;
 using hdi::core::NumberPref;
 using hdi::core::Preferences;
 using hdi::core::StringPref;
+using typecove_test::kChildCannotDrop;
 using typecove_test::readBytes;
+using typecove_test::runAsNobody;
+using typecove_test::StoppedSave;
 using typecove_test::writeBytes;
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// The names in a folder, sorted.
+std::vector<std::string> folderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
 
 // What the plug-in's first startup leaves on disk: the seven keys at their defaults, saved twice.
 const char kFirstStartupFile[] =
@@ -308,16 +333,12 @@ TEST_F(PreferencesStore, FileIsOwnerOnlyAcrossSavesWhateverModeAnOlderFileHad) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const ino_t before = inodeOf(path);
   ASSERT_TRUE(prefs.save(path));
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-}
-
-// The names in the test's folder.
-std::vector<std::string> folderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  return names;
+  EXPECT_NE(info.st_ino, before);  // written beside and renamed over the old file
+  EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 TEST_F(PreferencesStore, SaveThatCannotWriteEverythingKeepsTheOlderFileWhole) {
@@ -373,6 +394,104 @@ TEST_F(PreferencesStore, NumbersOutOfRangeReadAsTheNearestInteger) {
   EXPECT_EQ(a.value(), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(b.value(), std::numeric_limits<int64_t>::min());
   EXPECT_EQ(c.value(), std::numeric_limits<int64_t>::min());
+}
+
+// ---- the file on disk: links, folders that refuse new files, FIFOs, killed saves ----
+
+// The settings of kFirstStartupFile, saved once more.
+std::string savedAgain() {
+  std::string text = kFirstStartupFile;
+  text.replace(text.find("\"SaveCount\":2"), 13, "\"SaveCount\":3");
+  return text;
+}
+
+TEST_F(PreferencesStore, LinkedFileGetsTheSettingsAndTheLinksStay) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> target; "@" stands for the test's folder
+    std::string file;                                       // what the links finally name
+    bool exists;
+  } cases[] = {
+      {"absolute", {{"Preferences", "@/files/real"}}, "files/real", true},
+      {"relative", {{"Preferences", "files/real"}}, "files/real", true},
+      {"chain of two", {{"Preferences", "files/second"}, {"files/second", "real"}}, "files/real", true},
+      {"dangling", {{"Preferences", "files/missing"}}, "files/missing", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder.file("files"));
+    fs::remove(path);
+    fs::create_directories(folder.file("files"));
+    if (c.exists) writeBytes(folder.file(c.file), kFirstStartupFile);
+    for (const auto& link : c.links) {
+      std::string target = link.second;
+      if (target[0] == '@') target = folder.path() + target.substr(1);
+      ASSERT_EQ(::symlink(target.c_str(), folder.file(link.first).c_str()), 0);
+    }
+    Preferences prefs = loaded();
+    StringPref due;
+    EXPECT_EQ(prefs.persistentString("vCheckDue", "2026-12-12", due), true);
+    EXPECT_EQ(due.value(), "2026-12-12");
+    ASSERT_TRUE(prefs.save(path));
+
+    for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(folder.file(link.first))) << link.first;
+    if (c.exists) {
+      EXPECT_EQ(readBytes(folder.file(c.file)), savedAgain());
+    } else {
+      EXPECT_NE(readBytes(folder.file(c.file)).find("\"vCheckDue\":\"2026-12-12\""), std::string::npos);
+    }
+    EXPECT_EQ(modeOf(folder.file(c.file)), 0600u);
+    EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"Preferences", "files"}));
+  }
+}
+
+// A folder that refuses new files to nobody: the save writes a file nobody may write in place.
+TEST_F(PreferencesStore, FolderRefusingNewFilesIsSavedInPlaceWhereTheFileMayBeWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable file" : "file not writable");
+    writeBytes(path, kFirstStartupFile);
+    ASSERT_EQ(::chown(path.c_str(), writable ? typecove_test::nobodyUser() : 0, typecove_test::nobodyGroup()), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    const ino_t before = inodeOf(path);
+    const std::optional<int> status = runAsNobody([this] {
+      Preferences prefs;
+      return prefs.load(path) && prefs.save(path) ? 10 : 11;
+    });
+    ASSERT_TRUE(status.has_value());
+    if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_EQ(*status, writable ? 10 : 11);
+    EXPECT_EQ(inodeOf(path), before);
+    EXPECT_EQ(readBytes(path), writable ? savedAgain() : std::string(kFirstStartupFile));
+    EXPECT_EQ(modeOf(path), writable ? 0600u : 0644u);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
+  }
+}
+
+// Saves killed inside their write, with unnamed and with named temporaries; one stopped save stays
+// alive meanwhile and keeps its temporary.
+TEST_F(PreferencesStore, KilledSavesLeaveNothingOnceASaveCompletesAndALiveOneIsLeftAlone) {
+  writeBytes(path, kFirstStartupFile);
+  const auto save = [this] {
+    Preferences prefs;
+    prefs.load(path);
+    prefs.save(path);
+  };
+  StoppedSave live;
+  ASSERT_TRUE(live.start(save, true));
+  for (const bool named : {false, true, true}) {
+    StoppedSave killed;
+    ASSERT_TRUE(killed.start(save, named));
+  }
+  Preferences prefs = loaded();
+  ASSERT_TRUE(prefs.save(path));
+  EXPECT_EQ(readBytes(path), savedAgain());
+  EXPECT_EQ(folderEntries(folder.path()).size(), 2u);  // the file and the live save's temporary
+
+  live.kill();
+  ASSERT_TRUE(prefs.save(path));
+  EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 }  // namespace

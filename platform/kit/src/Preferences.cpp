@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "FileBytes.h"
+#include "fileio/SafeWrite.h"
 #include "hdicore/FileServices.h"
 #include "hdicore/JsonDialect.h"
 
@@ -63,7 +63,13 @@ bool Preferences::save(const std::string& path) {
     const int64_t count = saveCount->integerValue();
     saveCount->setInteger(count < std::numeric_limits<int64_t>::max() ? count + 1 : count);
   }
-  return internal::replaceWholeFile(path, json::writeText(*root), kFileMode);
+  const std::string text = json::writeText(*root);
+  fileio::ReplaceOptions options;
+  options.mode = kFileMode;
+  options.exactMode = true;
+  options.followLinks = true;
+  options.inPlaceFallback = true;
+  return fileio::replaceFile(path, options, text.data(), text.size());
 }
 
 bool Preferences::persistentBool(const std::string& key, bool defaultValue, BoolPref& entry) {

@@ -28,8 +28,10 @@ class Preferences {
   bool reload(const std::string& path);
 
   // Counts the save in "SaveCount" (when it is a number) and replaces the file with the whole
-  // document, owner-only whatever mode an older file had. False when no document is loaded or the
-  // file could not be written; the older file then stays whole.
+  // document, owner-only whatever mode an older file had. A link at path stays: the file its chain
+  // of links finally names is replaced (created, when missing). Where the folder refuses new files,
+  // a file that may be written is written in place. False when no document is loaded or the file
+  // could not be written; the older file then stays whole.
   bool save(const std::string& path);
 
   // Binds the entry to the member of "Prefs" under key, adding it with the default when it is
