@@ -153,6 +153,7 @@ TEST_F(Preferences, FirstStartWritesEverySettingAtItsDefaultAndQuitSavesEightTim
 
   stored.saveCount = 10;
   EXPECT_EQ(readBytes(prefsFile()), fileText(stored));
+  EXPECT_EQ(productFolderNames(), std::vector<std::string>{"Preferences"});  // a missing file is no unreadable one
 }
 
 TEST_F(Preferences, SecondStartGivesBackTheSavedSettingsWithoutAWelcome) {
@@ -395,17 +396,52 @@ TEST_F(Preferences, IntervalBeyondThirtyTwoBitsIsHeldAtTheNearestEndUntilSchedul
   }
 }
 
-TEST_F(Preferences, FileNestedTooDeepStartsWithTheDefaultsWithoutAnAlert) {
-  writePrefsFile("{\"Prefs\":{\"TypecoveOn\":true,\"deep\":" + std::string(100000, '[') + std::string(100000, ']') +
-                 "}}");
-  aihost::Host& host = makeHost();
-  host.start();
+// A file that does not read is kept beside the fresh one, byte for byte, and nothing else changes.
+TEST_F(Preferences, FileThatDoesNotReadIsSetAsideAndStartUsesTheDefaultsWithoutAnAlert) {
+  StoredPrefs edited;
+  edited.automaticMode = true;
+  edited.password = "my password";
+  std::string typo = fileText(edited);
+  typo.replace(typo.find("false"), 5, "flase");
+  const std::string cases[] = {
+      typo,
+      "{\"Prefs\":{\"TypecoveOn\":true,\"deep\":" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+      "{\"Prefs\":{\"TypecoveOn\":true,\"deep\":" + std::string(99, '[') + std::string(99, ']') + "}}",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    writePrefsFile(text);
+    writeBytes(prefsFile() + ".unreadable", "set aside by an earlier start");
+    aihost::Host& host = makeHost();
+    host.start();
 
-  EXPECT_TRUE(host.alerts().shown().empty());
-  EXPECT_FALSE(gPrefs->firstRun);
-  EXPECT_TRUE(gGlobals.queuedMessages.empty());
-  EXPECT_FALSE(gGlobals.automaticMode);
-  EXPECT_EQ(readBytes(prefsFile()), fileText(StoredPrefs()));
+    EXPECT_TRUE(host.alerts().shown().empty());
+    EXPECT_FALSE(gPrefs->firstRun);
+    EXPECT_TRUE(gGlobals.queuedMessages.empty());
+    EXPECT_FALSE(gGlobals.automaticMode);
+    EXPECT_EQ(gGlobals.password, "");
+    EXPECT_EQ(readBytes(prefsFile()), fileText(StoredPrefs()));
+    EXPECT_EQ(readBytes(prefsFile() + ".unreadable"), text);
+    closeHost();
+
+    // The fresh file reads: later starts leave what was set aside alone.
+    makeHost().start();
+    closeHost();
+    EXPECT_EQ(readBytes(prefsFile() + ".unreadable"), text);
+    EXPECT_EQ(productFolderNames(), (std::vector<std::string>{"Preferences", "Preferences.unreadable"}));
+  }
+}
+
+TEST_F(Preferences, GoodFileIsNeverSetAsideAcrossStarts) {
+  StoredPrefs stored;
+  stored.automaticMode = true;
+  writePrefsFile(fileText(stored));
+  for (int start = 0; start < 3; ++start) {
+    makeHost().start();
+    EXPECT_TRUE(gGlobals.automaticMode);
+    closeHost();
+  }
+  EXPECT_EQ(productFolderNames(), std::vector<std::string>{"Preferences"});
 }
 
 // A preferences file kept elsewhere and linked: the link stays and the file it names is saved.
