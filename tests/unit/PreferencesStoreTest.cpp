@@ -519,6 +519,7 @@ TEST_F(PreferencesStore, FifoIsReadAsUnreadableAtOnceAndSetAside) {
     return prefs.save(path) ? kChildPassed : 3;
   });
   EXPECT_EQ(status, std::optional<int>(kChildPassed)) << "none: the load hung";
+  ASSERT_TRUE(fs::is_regular_file(path));  // reading a FIFO here would wait for ever
   EXPECT_EQ(readBytes(path), kFreshFileWithTypecoveOn);
   struct stat info;
   ASSERT_EQ(::lstat(unreadable.c_str(), &info), 0);
