@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +16,7 @@
 #include "AIUser.h"
 #include "ArchiveFixture.h"
 #include "ChildProcess.h"
-#include "FileCopy.h"
+#include "FaultyCopy.h"
 #include "FileOpenWatch.h"
 
 namespace typecove_test {
@@ -253,48 +252,6 @@ TEST_F(ArchiveBuild, FilesOfTheSameNameGiveOneEntryTheLastCopiedWins) {
   }
 }
 
-// The copy's reads of one source fail part way, as on a failing disk, which cannot be made on demand:
-// the kernel's copy refuses that source, and its reads give EIO after the first bytes.
-struct FailingSource {
-  static dev_t device;
-  static ino_t inode;
-  static size_t bytesBeforeError;
-  static size_t read;
-
-  static bool isFailing(int fd) {
-    struct stat info;
-    return ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode;
-  }
-  static ssize_t copyRange(int in, int out, size_t length) {
-    if (!isFailing(in)) return ::copy_file_range(in, nullptr, out, nullptr, length, 0);
-    errno = EXDEV;
-    return -1;
-  }
-  static ssize_t readSome(int fd, void* buffer, size_t length) {
-    if (!isFailing(fd)) return ::read(fd, buffer, length);
-    if (read >= bytesBeforeError) {
-      errno = EIO;
-      return -1;
-    }
-    const ssize_t count = ::read(fd, buffer, std::min(length, bytesBeforeError - read));
-    if (count > 0) read += static_cast<size_t>(count);
-    return count;
-  }
-  static void install(const std::string& path, size_t bytes) {
-    struct stat info;
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    device = info.st_dev;
-    inode = info.st_ino;
-    bytesBeforeError = bytes;
-    read = 0;
-    hdi::core::internal::copyCalls() = {&copyRange, &readSome};
-  }
-};
-dev_t FailingSource::device = 0;
-ino_t FailingSource::inode = 0;
-size_t FailingSource::bytesBeforeError = 0;
-size_t FailingSource::read = 0;
-
 // The second of two same-named files fails part way: the zip holds the first whole, not a cut file.
 TEST_F(ArchiveBuild, SameNamedFileWhoseCopyFailsLeavesTheEarlierCopyWhole) {
   const std::string first = fontFile("one/Same.ttf", "the first face, whole");
@@ -304,9 +261,10 @@ TEST_F(ArchiveBuild, SameNamedFileWhoseCopyFailsLeavesTheEarlierCopyWhole) {
   documents().defineFont("First Face", {first});
   documents().defineFont("Second Face", {second});
   documents().addTextFrame({{"First Face", "1"}, {"Second Face", "2"}});
-  FailingSource::install(second, 4096);
+  // The kernel cannot copy that source, and its reads fail after the first 4096 bytes.
+  ASSERT_TRUE(FaultyCopy::install({0, EXDEV, 4096, second}));
   updateArchive();
-  hdi::core::internal::copyCalls() = hdi::core::internal::systemCopyCalls();
+  FaultyCopy::remove();
 
   const auto zip = embeddedZip();
   ASSERT_EQ(namesOf(zip), std::vector<std::string>{"Same.ttf"});

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -53,12 +52,7 @@ class ArchiveExtraction : public ArchiveTest {
   bool extracted() { return fs::exists(output()) && readBytes(output()) == kZipBytes; }
 
   // The names in the documents' folder, sorted: a temporary file left behind shows here.
-  std::vector<std::string> folderNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(docs_.path())) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> folderNames() { return namesIn(docs_.path()); }
 };
 
 TEST_F(ArchiveExtraction, RecordWithoutPasswordIsExtractedWithoutAskingAndReplacesAnOlderFile) {

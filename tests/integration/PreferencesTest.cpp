@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <ostream>
@@ -96,15 +95,7 @@ class Preferences : public typecove_test::PluginHostTest {
     writeBytes(prefsFile(), text);
   }
 
-  // The names in the product folder, sorted.
-  std::vector<std::string> productFolderNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(productFolder())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> productFolderNames() const { return typecove_test::namesIn(productFolder()); }
 
   // The notice dialog: the floating dialog titled "Typecove".
   aihost::WindowView noticeDialog() {

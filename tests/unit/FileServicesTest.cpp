@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -15,12 +14,13 @@
 
 #include "ChildProcess.h"
 #include "FakeSystemSuite.h"
-#include "FileCopy.h"
+#include "FaultyCopy.h"
 #include "TempFolder.h"
 #include "hdicore/FileServices.h"
 
 using namespace hdi::core;
 using typecove_test::kChildPassed;
+using typecove_test::namesIn;
 using typecove_test::readBytes;
 using typecove_test::runInChild;
 using typecove_test::writeBytes;
@@ -36,58 +36,6 @@ ino_t inodeOf(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
-
-// The names in folder, sorted.
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// The copy's system calls, faulty on demand: the kernel's copy or the read gives up after some bytes.
-// A disk that fails a read part way, or a file system whose kernel copy stops early, cannot be made
-// on demand; these stand in for them.
-struct FaultyCopyCalls {
-  static size_t kernelBytesBeforeStop;  // then copy_file_range answers 0, or fails with stopError
-  static int stopError;
-  static size_t readBytesBeforeError;   // then read fails with EIO
-  static size_t kernelCopied;
-  static size_t read;
-
-  static ssize_t copyRange(int in, int out, size_t length) {
-    if (kernelCopied >= kernelBytesBeforeStop) {
-      errno = stopError;
-      return stopError == 0 ? 0 : -1;
-    }
-    const ssize_t count = ::copy_file_range(in, nullptr, out, nullptr, std::min(length, kernelBytesBeforeStop - kernelCopied), 0);
-    if (count > 0) kernelCopied += static_cast<size_t>(count);
-    return count;
-  }
-  static ssize_t readSome(int fd, void* buffer, size_t length) {
-    if (read >= readBytesBeforeError) {
-      errno = EIO;
-      return -1;
-    }
-    const ssize_t count = ::read(fd, buffer, std::min(length, readBytesBeforeError - read));
-    if (count > 0) read += static_cast<size_t>(count);
-    return count;
-  }
-  // The kernel copies kernelBytes and then answers 0 (error 0) or fails with error; the reads after it
-  // fail past readBytes.
-  static void install(size_t kernelBytes, int error, size_t readBytes) {
-    kernelBytesBeforeStop = kernelBytes;
-    stopError = error;
-    readBytesBeforeError = readBytes;
-    kernelCopied = read = 0;
-    hdi::core::internal::copyCalls() = {&copyRange, &readSome};
-  }
-};
-size_t FaultyCopyCalls::kernelBytesBeforeStop = 0;
-int FaultyCopyCalls::stopError = 0;
-size_t FaultyCopyCalls::readBytesBeforeError = 0;
-size_t FaultyCopyCalls::kernelCopied = 0;
-size_t FaultyCopyCalls::read = 0;
 
 class FileServices : public ::testing::Test {
  protected:
@@ -116,7 +64,7 @@ class FileServices : public ::testing::Test {
   }
 
   void TearDown() override {
-    internal::copyCalls() = internal::systemCopyCalls();
+    typecove_test::FaultyCopy::remove();
     std::error_code ignored;
     if (!otherFolder_.empty()) std::filesystem::remove_all(otherFolder_, ignored);
   }
@@ -241,9 +189,9 @@ TEST_F(FileServices, CopyThatFailsPartWayKeepsTheEarlierCopy) {
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.what);
     ASSERT_TRUE(copyFile(work.file("first"), work.file("dest")));
-    FaultyCopyCalls::install(fault.kernelBytes, fault.error, fault.readBytes);
+    ASSERT_TRUE(typecove_test::FaultyCopy::install({fault.kernelBytes, fault.error, fault.readBytes, ""}));
     EXPECT_FALSE(copyFile(work.file("second"), work.file("dest")));
-    internal::copyCalls() = internal::systemCopyCalls();
+    typecove_test::FaultyCopy::remove();
     EXPECT_EQ(readBytes(work.file("dest")), first);
     EXPECT_EQ(namesIn(work.path()), (std::vector<std::string>{"dest", "first", "second"}));
   }
@@ -256,7 +204,7 @@ TEST_F(FileServices, KernelCopyStoppingShortIsFinishedByHand) {
   writeBytes(work.file("font"), bytes);
   for (const size_t before : {size_t(0), size_t(1000)}) {
     SCOPED_TRACE(before);
-    FaultyCopyCalls::install(before, 0, SIZE_MAX);
+    ASSERT_TRUE(typecove_test::FaultyCopy::install({before, 0, SIZE_MAX, ""}));
     EXPECT_TRUE(copyFile(work.file("font"), work.file("copy")));
     EXPECT_EQ(readBytes(work.file("copy")), bytes);
   }

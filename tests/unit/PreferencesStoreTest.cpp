@@ -2,7 +2,6 @@
 // counters and its entries.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <limits>
@@ -24,6 +23,7 @@ using hdi::core::Preferences;
 using hdi::core::StringPref;
 using typecove_test::kChildCannotDrop;
 using typecove_test::kChildPassed;
+using typecove_test::namesIn;
 using typecove_test::readBytes;
 using typecove_test::runAsNobody;
 using typecove_test::runInChild;
@@ -33,14 +33,6 @@ using typecove_test::writeBytes;
 namespace {
 
 namespace fs = std::filesystem;
-
-// The names in a folder, sorted.
-std::vector<std::string> folderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 ino_t inodeOf(const std::string& path) {
   struct stat info;
@@ -264,7 +256,7 @@ TEST_F(PreferencesStore, UnusableFileGivesAFreshDocumentAndIsSetAsideByTheNextSa
     EXPECT_EQ(readBytes(unreadable), text);
     ASSERT_TRUE(prefs.save(path));  // once set aside, saves write as ever
     EXPECT_EQ(readBytes(unreadable), text);
-    EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"Preferences", "Preferences.unreadable"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Preferences", "Preferences.unreadable"}));
   }
 }
 
@@ -278,7 +270,7 @@ TEST_F(PreferencesStore, FileThatReadsIsNeverSetAsideNorIsAMissingOrEmptyOne) {
       EXPECT_TRUE(prefs.reload(path));
       ASSERT_TRUE(prefs.save(path));
     }
-    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
   }
   fs::remove(path);
   Preferences missing = loaded();
@@ -286,7 +278,7 @@ TEST_F(PreferencesStore, FileThatReadsIsNeverSetAsideNorIsAMissingOrEmptyOne) {
   writeBytes(path, "");
   Preferences empty = loaded();
   ASSERT_TRUE(empty.save(path));
-  EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 TEST_F(PreferencesStore, MissingFileOrFolderLoadsFresh) {
@@ -377,7 +369,7 @@ TEST_F(PreferencesStore, FileIsOwnerOnlyAcrossSavesWhateverModeAnOlderFileHad) {
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_NE(info.st_ino, before);  // written beside and renamed over the old file
-  EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 TEST_F(PreferencesStore, SaveThatCannotWriteEverythingKeepsTheOlderFileWhole) {
@@ -404,7 +396,7 @@ TEST_F(PreferencesStore, SaveThatCannotWriteEverythingKeepsTheOlderFileWhole) {
   if (WEXITSTATUS(status) == kNoLimit) GTEST_SKIP() << "no write limit can be set here";
   EXPECT_EQ(WEXITSTATUS(status), kRefused);
   EXPECT_EQ(readBytes(path), kFirstStartupFile);
-  EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 TEST_F(PreferencesStore, KeyWithQuotesAndBackslashesKeepsEveryMemberAcrossASave) {
@@ -480,7 +472,7 @@ TEST_F(PreferencesStore, LinkedFileGetsTheSettingsAndTheLinksStay) {
       EXPECT_NE(readBytes(folder.file(c.file)).find("\"vCheckDue\":\"2026-12-12\""), std::string::npos);
     }
     EXPECT_EQ(modeOf(folder.file(c.file)), 0600u);
-    EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"Preferences", "files"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Preferences", "files"}));
   }
 }
 
@@ -504,7 +496,7 @@ TEST_F(PreferencesStore, FolderRefusingNewFilesIsSavedInPlaceWhereTheFileMayBeWr
     EXPECT_EQ(inodeOf(path), before);
     EXPECT_EQ(readBytes(path), writable ? savedAgain() : std::string(kFirstStartupFile));
     EXPECT_EQ(modeOf(path), writable ? 0600u : 0644u);
-    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
   }
 }
 
@@ -557,7 +549,7 @@ TEST_F(PreferencesStore, UnreadableFileALinkNamesIsSetAsideBesideItselfAndTheLin
   EXPECT_TRUE(fs::is_symlink(path));
   EXPECT_EQ(readBytes(folder.file("files/real.unreadable")), "{\"Prefs\":{\"pWord\":\"kept\" nope}}");
   EXPECT_EQ(readBytes(folder.file("files/real")), kFreshFileWithTypecoveOn);
-  EXPECT_EQ(folderEntries(folder.path()), (std::vector<std::string>{"Preferences", "files"}));
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Preferences", "files"}));
 }
 
 // When the unreadable file cannot be set aside, no save writes over it.
@@ -584,7 +576,7 @@ TEST_F(PreferencesStore, DeviceIsNeitherReadNorSetAside) {
   struct stat info;
   ASSERT_EQ(::lstat(path.c_str(), &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
-  EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 // Saves killed inside their write, with unnamed and with named temporaries; one stopped save stays
@@ -605,11 +597,11 @@ TEST_F(PreferencesStore, KilledSavesLeaveNothingOnceASaveCompletesAndALiveOneIsL
   Preferences prefs = loaded();
   ASSERT_TRUE(prefs.save(path));
   EXPECT_EQ(readBytes(path), savedAgain());
-  EXPECT_EQ(folderEntries(folder.path()).size(), 2u);  // the file and the live save's temporary
+  EXPECT_EQ(namesIn(folder.path()).size(), 2u);  // the file and the live save's temporary
 
   live.kill();
   ASSERT_TRUE(prefs.save(path));
-  EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 }  // namespace

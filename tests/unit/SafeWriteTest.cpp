@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 const std::string kOld = "the file as it was";
 const std::string kNew = "the file as the save wrote it";
 
-// The names in folder, sorted.
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct stat statOf(const std::string& path) {
   struct stat info = {};
   EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
