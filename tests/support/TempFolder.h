@@ -47,7 +47,9 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
 // The names in folder, sorted: what a save left beside its file shows here.
 inline std::vector<std::string> namesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

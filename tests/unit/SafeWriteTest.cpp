@@ -305,7 +305,9 @@ INSTANTIATE_TEST_SUITE_P(InPlace, FolderRefusingNewFiles,
                                            InPlaceCase{"WritableFileWithoutFallback", false, true, true, false},
                                            InPlaceCase{"FileNotWritable", true, false, true, false},
                                            InPlaceCase{"NoFile", true, true, false, false}),
-                         [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<InPlaceCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace typecove_test

@@ -14,7 +14,9 @@ namespace internal {
 
 namespace {
 
-ssize_t systemCopyRange(int in, int out, size_t length) { return ::copy_file_range(in, nullptr, out, nullptr, length, 0); }
+ssize_t systemCopyRange(int in, int out, size_t length) {
+  return ::copy_file_range(in, nullptr, out, nullptr, length, 0);
+}
 
 ssize_t systemRead(int fd, void* buffer, size_t length) { return ::read(fd, buffer, length); }
 
