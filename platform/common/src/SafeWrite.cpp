@@ -50,13 +50,13 @@ bool replaceFile(const std::string& path, const ReplaceOptions& options, const s
 
   if (unnamedTemporariesAllowed && temporary.openUnnamed(options.mode)) {
     if (!fill(temporary.fd(), options, write)) return false;
-    if (temporary.nameUnnamed()) return temporary.renameOverTarget(options.flush);
+    if (temporary.nameUnnamed()) return temporary.renameOverTarget();
     // Not linkable here: written again under a name from the start.
   }
   if (!temporary.createNamed(options.mode)) {
     return options.inPlaceFallback && refusesNewFiles(errno) && writeInPlace(target, options, write);
   }
-  return fill(temporary.fd(), options, write) && temporary.renameOverTarget(options.flush);
+  return fill(temporary.fd(), options, write) && temporary.renameOverTarget();
 }
 
 bool replaceFile(const std::string& path, const ReplaceOptions& options, const void* bytes, size_t size) {

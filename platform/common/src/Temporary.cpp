@@ -164,16 +164,9 @@ void Temporary::discard() {
   path_.clear();
 }
 
-bool Temporary::renameOverTarget(bool flush) {
+bool Temporary::renameOverTarget() {
   if (path_.empty() || ::rename(path_.c_str(), target_.c_str()) != 0) return false;
   path_.clear();
-  if (flush) {
-    const int folder = ::open(folderToOpen(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-      ::fsync(folder);  // the file is in place already; a folder that cannot be flushed changes nothing
-      ::close(folder);
-    }
-  }
   return true;
 }
 

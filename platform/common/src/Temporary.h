@@ -38,8 +38,8 @@ class Temporary {
   // Closes the file: an unnamed one vanishes, a named one is removed.
   void discard();
 
-  // Moves the named file over the target; with flush the folder's entry goes to disk too.
-  bool renameOverTarget(bool flush);
+  // Moves the named file over the target.
+  bool renameOverTarget();
 
   int fd() const { return fd_; }
 

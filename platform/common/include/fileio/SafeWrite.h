@@ -21,7 +21,7 @@ struct ReplaceOptions {
   // When the folder refuses a new file (EACCES, EPERM, EROFS, EDQUOT) but the file itself may be
   // written, truncate and write it in place, as a plain save would.
   bool inPlaceFallback = false;
-  // On disk before it counts as written: the file, and the folder's entry for it.
+  // The new file's bytes on disk (fsync) before it takes the target's name.
   bool flush = true;
 };
 
