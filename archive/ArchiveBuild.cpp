@@ -92,14 +92,12 @@ AIFontKey fontKeyOfRun(const hdi::core::TextRange& run) {
 
 // Copies source to destination, unless this build's last copy there was of the same source: a font
 // used by many runs would otherwise be copied once per run. A later copy of another source with the
-// same file name still replaces it, so the file copied last wins.
+// same file name still replaces it, so the file copied last wins; one that fails leaves the earlier
+// copy whole.
 bool copyIntoWorkspace(const std::string& source, const std::string& destination, Collected& collected) {
   const auto last = collected.lastCopiedTo.find(destination);
   if (last != collected.lastCopiedTo.end() && last->second == source) return true;
-  if (!hdi::core::copyFile(source, destination)) {
-    collected.lastCopiedTo.erase(destination);  // what a failed copy left there is no source's
-    return false;
-  }
+  if (!hdi::core::copyFile(source, destination)) return false;
   collected.lastCopiedTo[destination] = source;
   return true;
 }

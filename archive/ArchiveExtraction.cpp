@@ -2,13 +2,6 @@
 // command, and the deletion of the record.
 #include "ArchiveExtraction.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +14,7 @@
 #include "RecordAccess.h"
 #include "ZipEndRecord.h"
 #include "hdicore/Alert.h"
+#include "hdicore/FileServices.h"
 #include "hdicore/Illustrator.h"
 
 namespace tcove {
@@ -37,11 +31,6 @@ const char kOutputSuffix[] = "_fonts.zip";
 const char kDeleteQuestion[] = "Remove all copies of the font files used in this document?";
 const char kPromptTitle[] = "Enter a password";
 const char kPromptQuestion[] = "Please enter the password";
-// A plain create's mode, under the umask.
-const mode_t kCreateMode = 0666;
-const int kMaxTemporaryNameTries = 100;
-// Hidden, and short enough beside any name the output may have.
-const char kTemporaryPrefix[] = ".typecove-";
 
 // The extracted zip beside the current document: its full path and its file name.
 struct OutputFile {
@@ -61,43 +50,6 @@ OutputFile outputFile() {
   ai::UnicodeString fullPath;
   gFilePathSuite->GetFullPath(folder.get(), 0, fullPath.ref());
   return OutputFile{fullPath.as_UTF8(), name.as_UTF8()};
-}
-
-// Creates a new file in the folder of path under a name no other file has, with the mode a plain
-// create gives. Returns its descriptor, or -1.
-int createTemporaryBeside(const std::string& path, std::string& temporary) {
-  static const char kNameCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  const std::string folder = path.substr(0, path.rfind('/') + 1);
-  std::random_device seed;
-  std::mt19937 random(seed());
-  std::uniform_int_distribution<size_t> pick(0, sizeof kNameCharacters - 2);
-  for (int attempt = 0; attempt < kMaxTemporaryNameTries; ++attempt) {
-    temporary = folder + kTemporaryPrefix;
-    for (int i = 0; i < 6; ++i) temporary += kNameCharacters[pick(random)];
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kCreateMode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Writes bytes to a new file beside path and renames it over path once it is whole on disk, so an
-// older file stays as it was and nothing partial is left when any step fails.
-bool replaceFile(const std::string& path, const std::vector<char>& bytes) {
-  std::string temporary;
-  const int fd = createTemporaryBeside(path, temporary);
-  if (fd < 0) return false;
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = ok && std::fflush(file) == 0 && ::fsync(fd) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
 }
 
 }  // namespace
@@ -129,7 +81,7 @@ void extractArchive() {
     hdi::core::alert(kNoDataAlert);
     return;
   }
-  if (!replaceFile(output.path, zip)) {
+  if (!hdi::core::replaceFile(output.path, zip.data(), zip.size())) {
     hdi::core::alert(kWriteFailedAlert);
     return;
   }

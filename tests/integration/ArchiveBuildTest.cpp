@@ -17,6 +17,8 @@
 #include "AIFont.h"
 #include "AIUser.h"
 #include "ArchiveFixture.h"
+#include "ChildProcess.h"
+#include "FaultyCopy.h"
 #include "FileOpenWatch.h"
 #include "aihost/Clock.h"
 #include "aihost/MainJobs.h"
@@ -253,6 +255,46 @@ TEST_F(ArchiveBuild, FilesOfTheSameNameGiveOneEntryTheLastCopiedWins) {
     EXPECT_NE(list.find("\nSecond Face"), std::string::npos);
     EXPECT_EQ(documents().progressShown().back().values.size(), test.frames.size());
   }
+}
+
+// The second of two same-named files fails part way: the zip holds the first whole, not a cut file.
+TEST_F(ArchiveBuild, SameNamedFileWhoseCopyFailsLeavesTheEarlierCopyWhole) {
+  const std::string first = fontFile("one/Same.ttf", "the first face, whole");
+  const std::string second = fontFile("two/Same.ttf", std::string(100000, 's'));
+  startHost();
+  newDocument({});
+  documents().defineFont("First Face", {first});
+  documents().defineFont("Second Face", {second});
+  documents().addTextFrame({{"First Face", "1"}, {"Second Face", "2"}});
+  // The kernel cannot copy that source, and its reads fail after the first 4096 bytes.
+  ASSERT_TRUE(FaultyCopy::install({0, EXDEV, 4096, second}));
+  updateArchive();
+  FaultyCopy::remove();
+
+  const auto zip = embeddedZip();
+  ASSERT_EQ(namesOf(zip), std::vector<std::string>{"Same.ttf"});
+  EXPECT_EQ(zip[0].contents, "the first face, whole");
+  EXPECT_EQ(recordEntries()[3], EntryValue::makeUnicodeString("Contains fonts:\nFirst Face"));
+  EXPECT_EQ(recordEntries().size(), 5u);
+  EXPECT_TRUE(alertTexts().empty());
+}
+
+// Opening a FIFO to read waits for a writer, for ever: the build runs in a child with a bound, so a
+// regression fails instead of hanging.
+TEST_F(ArchiveBuild, FontFileThatIsAFifoIsPassedOverAtOnce) {
+  const std::string pipe = docs_.file("Pipe.ttf");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  startHost();
+  newDocument({});
+  documents().defineFont("Pipe Face", {pipe});
+  documents().addTextFrame({{"Pipe Face", "a"}, {"DejaVu Sans", "b"}});
+  const std::optional<int> status = runInChild([this] {
+    updateArchive();
+    if (recordEntries().size() != 5u) return 1;
+    if (namesOf(embeddedZip()) != std::vector<std::string>{"DejaVuSans.ttf"}) return 2;
+    return recordEntries()[3] == EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans") ? kChildPassed : 3;
+  });
+  EXPECT_EQ(status, std::optional<int>(kChildPassed)) << "none: the build hung";
 }
 
 TEST_F(ArchiveBuild, NonAsciiFoldersAndNamesAreArchivedAndExtracted) {

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -15,6 +14,7 @@
 
 #include "ArchiveExtraction.h"
 #include "ArchiveFixture.h"
+#include "ChildProcess.h"
 
 namespace typecove_test {
 namespace {
@@ -53,12 +53,7 @@ class ArchiveExtraction : public ArchiveTest {
   bool extracted() { return fs::exists(output()) && readBytes(output()) == kZipBytes; }
 
   // The names in the documents' folder, sorted: a temporary file left behind shows here.
-  std::vector<std::string> folderNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(docs_.path())) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> folderNames() { return namesIn(docs_.path()); }
 };
 
 TEST_F(ArchiveExtraction, RecordWithoutPasswordIsExtractedWithoutAskingAndReplacesAnOlderFile) {
@@ -260,6 +255,9 @@ TEST_F(ArchiveExtraction, ReplacedFileHasTheModeOfAPlainCreateAndNothingIsLeftBe
   documentWithRecord(recordOf(record(false, "")));
   writeBytes(output(), "an older extraction");
   ASSERT_EQ(::chmod(output().c_str(), 0600), 0);
+  struct stat older;
+  ASSERT_EQ(::stat(output().c_str(), &older), 0);
+  const ino_t olderInode = older.st_ino;
   const mode_t previous = ::umask(022);
   tcove::extractArchive();
   ::umask(previous);
@@ -268,7 +266,71 @@ TEST_F(ArchiveExtraction, ReplacedFileHasTheModeOfAPlainCreateAndNothingIsLeftBe
   struct stat info;
   ASSERT_EQ(::stat(output().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_NE(info.st_ino, olderInode);  // a new file renamed over the older one
   EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
+}
+
+// A link in the output's place is replaced itself; what it names is left alone.
+TEST_F(ArchiveExtraction, LinkInTheOutputsPlaceIsReplacedItself) {
+  documentWithRecord(recordOf(record(false, "")));
+  TempFolder elsewhere;
+  writeBytes(elsewhere.file("target"), "not the extraction's");
+  ASSERT_EQ(::symlink(elsewhere.file("target").c_str(), output().c_str()), 0);
+  tcove::extractArchive();
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
+  EXPECT_FALSE(fs::is_symlink(output()));
+  EXPECT_TRUE(extracted());
+  EXPECT_EQ(readBytes(elsewhere.file("target")), "not the extraction's");
+}
+
+// Extractions killed while they write, with unnamed and with named temporaries: the next one clears
+// what they left.
+TEST_F(ArchiveExtraction, ExtractionsKilledWhileWritingLeaveNothingOnceOneCompletes) {
+  documentWithRecord(recordOf(record(false, "")));
+  writeBytes(output(), "an older extraction");
+  for (const bool named : {false, true}) {
+    StoppedSave killed;
+    ASSERT_TRUE(killed.start([] { tcove::extractArchive(); }, named));
+  }
+  const std::vector<std::string> left = folderNames();
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[0].rfind(".Poster_fonts.zip.saving-", 0), 0u) << left[0];
+  EXPECT_EQ(readBytes(output()), "an older extraction");
+
+  tcove::extractArchive();
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
+  EXPECT_TRUE(extracted());
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
+}
+
+// The documents' folder refuses new files to nobody: an output file nobody may write is written in
+// place, one it may not is left as it was with the alert.
+TEST_F(ArchiveExtraction, FolderRefusingNewFilesIsWrittenInPlaceWhereTheFileMayBeWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
+  documentWithRecord(recordOf(record(false, "")));
+  ASSERT_EQ(::chmod(docs_.path().c_str(), 0755), 0);
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable file" : "file not writable");
+    writeBytes(output(), "an older extraction");
+    ASSERT_EQ(::chown(output().c_str(), writable ? nobodyUser() : 0, nobodyGroup()), 0);
+    ASSERT_EQ(::chmod(output().c_str(), 0644), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(output().c_str(), &before), 0);
+    const std::optional<int> status = runAsNobody([this] {
+      tcove::extractArchive();
+      const std::vector<std::string> alerts = alertTexts();
+      if (alerts == std::vector<std::string>{savedAlert()}) return 10;
+      return alerts == std::vector<std::string>{kWriteFailedAlert} ? 11 : 12;
+    });
+    ASSERT_TRUE(status.has_value());
+    if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_EQ(*status, writable ? 10 : 11);
+    struct stat after;
+    ASSERT_EQ(::stat(output().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(readBytes(output()), writable ? kZipBytes : "an older extraction");
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
+  }
 }
 
 // A write that stops part way, as on a full disk: the file size limit of a child process cuts it.

@@ -14,6 +14,7 @@
 
 #include "AIMenu.h"
 #include "AIMessages.h"
+#include "ChildProcess.h"
 #include "Globals.h"
 #include "Notices.h"
 #include "PluginHostTest.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using typecove_test::readBytes;
+using typecove_test::StoppedSave;
 using typecove_test::TempFolder;
 using typecove_test::writeBytes;
 
@@ -93,6 +95,8 @@ class Preferences : public typecove_test::PluginHostTest {
     writeBytes(prefsFile(), text);
   }
 
+  std::vector<std::string> productFolderNames() const { return typecove_test::namesIn(productFolder()); }
+
   // The notice dialog: the floating dialog titled "Typecove".
   aihost::WindowView noticeDialog() {
     for (const aihost::WindowView& window : host_->windows().list()) {
@@ -140,6 +144,7 @@ TEST_F(Preferences, FirstStartWritesEverySettingAtItsDefaultAndQuitSavesEightTim
 
   stored.saveCount = 10;
   EXPECT_EQ(readBytes(prefsFile()), fileText(stored));
+  EXPECT_EQ(productFolderNames(), std::vector<std::string>{"Preferences"});  // a missing file is no unreadable one
 }
 
 TEST_F(Preferences, SecondStartGivesBackTheSavedSettingsWithoutAWelcome) {
@@ -382,17 +387,95 @@ TEST_F(Preferences, IntervalBeyondThirtyTwoBitsIsHeldAtTheNearestEndUntilSchedul
   }
 }
 
-TEST_F(Preferences, FileNestedTooDeepStartsWithTheDefaultsWithoutAnAlert) {
-  writePrefsFile("{\"Prefs\":{\"TypecoveOn\":true,\"deep\":" + std::string(100000, '[') + std::string(100000, ']') +
-                 "}}");
-  aihost::Host& host = makeHost();
-  host.start();
+// A file that does not read is kept beside the fresh one, byte for byte, and nothing else changes.
+TEST_F(Preferences, FileThatDoesNotReadIsSetAsideAndStartUsesTheDefaultsWithoutAnAlert) {
+  StoredPrefs edited;
+  edited.automaticMode = true;
+  edited.password = "my password";
+  std::string typo = fileText(edited);
+  typo.replace(typo.find("false"), 5, "flase");
+  const std::string cases[] = {
+      typo,
+      "{\"Prefs\":{\"TypecoveOn\":true,\"deep\":" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+      "{\"Prefs\":{\"TypecoveOn\":true,\"deep\":" + std::string(99, '[') + std::string(99, ']') + "}}",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    writePrefsFile(text);
+    writeBytes(prefsFile() + ".unreadable", "set aside by an earlier start");
+    aihost::Host& host = makeHost();
+    host.start();
 
-  EXPECT_TRUE(host.alerts().shown().empty());
-  EXPECT_FALSE(gPrefs->firstRun);
-  EXPECT_TRUE(gGlobals.queuedMessages.empty());
-  EXPECT_FALSE(gGlobals.automaticMode);
-  EXPECT_EQ(readBytes(prefsFile()), fileText(StoredPrefs()));
+    EXPECT_TRUE(host.alerts().shown().empty());
+    EXPECT_FALSE(gPrefs->firstRun);
+    EXPECT_TRUE(gGlobals.queuedMessages.empty());
+    EXPECT_FALSE(gGlobals.automaticMode);
+    EXPECT_EQ(gGlobals.password, "");
+    EXPECT_EQ(readBytes(prefsFile()), fileText(StoredPrefs()));
+    EXPECT_EQ(readBytes(prefsFile() + ".unreadable"), text);
+    closeHost();
+
+    // The fresh file reads: later starts leave what was set aside alone.
+    makeHost().start();
+    closeHost();
+    EXPECT_EQ(readBytes(prefsFile() + ".unreadable"), text);
+    EXPECT_EQ(productFolderNames(), (std::vector<std::string>{"Preferences", "Preferences.unreadable"}));
+  }
+}
+
+TEST_F(Preferences, GoodFileIsNeverSetAsideAcrossStarts) {
+  StoredPrefs stored;
+  stored.automaticMode = true;
+  writePrefsFile(fileText(stored));
+  for (int start = 0; start < 3; ++start) {
+    makeHost().start();
+    EXPECT_TRUE(gGlobals.automaticMode);
+    closeHost();
+  }
+  EXPECT_EQ(productFolderNames(), std::vector<std::string>{"Preferences"});
+}
+
+// A preferences file kept elsewhere and linked: the link stays and the file it names is saved.
+TEST_F(Preferences, LinkedFileKeepsTheSettingsAndStaysLinked) {
+  TempFolder elsewhere;
+  const std::string real = elsewhere.file("Typecove settings");
+  StoredPrefs stored;
+  stored.automaticMode = true;
+  stored.password = "linked";
+  writeBytes(real, fileText(stored));
+  std::filesystem::create_directories(productFolder());
+  ASSERT_EQ(::symlink(real.c_str(), prefsFile().c_str()), 0);
+
+  makeHost().start();
+  EXPECT_TRUE(gGlobals.automaticMode);
+  EXPECT_EQ(gGlobals.password, "linked");
+  closeHost();
+
+  EXPECT_TRUE(std::filesystem::is_symlink(prefsFile()));
+  stored.saveCount = 12;
+  EXPECT_EQ(readBytes(real), fileText(stored));
+  EXPECT_EQ(productFolderNames(), std::vector<std::string>{"Preferences"});
+}
+
+// Starts killed inside the first save, as the plug-in writes its file: the next start clears what
+// they left and its file is whole.
+TEST_F(Preferences, StartsKilledWhileSavingLeaveNothingAfterTheNextStart) {
+  StoredPrefs stored;
+  stored.automaticMode = true;
+  writePrefsFile(fileText(stored));
+  for (const bool named : {false, true, true}) {
+    StoppedSave killed;
+    ASSERT_TRUE(killed.start([this] { makeHost().start(); }, named));
+  }
+  EXPECT_EQ(productFolderNames().size(), 2u);  // the last killed start's temporary
+  EXPECT_EQ(readBytes(prefsFile()), fileText(stored));
+
+  makeHost().start();
+  EXPECT_TRUE(gGlobals.automaticMode);
+  closeHost();
+  EXPECT_EQ(productFolderNames(), std::vector<std::string>{"Preferences"});
+  stored.saveCount = 12;
+  EXPECT_EQ(readBytes(prefsFile()), fileText(stored));
 }
 
 struct GroupCase {

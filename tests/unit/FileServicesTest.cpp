@@ -1,17 +1,28 @@
 // The kit's file services against a temporary host data folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <sys/stat.h>
+#include <vector>
 
+#include "ChildProcess.h"
 #include "FakeSystemSuite.h"
+#include "FaultyCopy.h"
 #include "TempFolder.h"
 #include "hdicore/FileServices.h"
 
 using namespace hdi::core;
+using typecove_test::kChildPassed;
+using typecove_test::namesIn;
 using typecove_test::readBytes;
+using typecove_test::runInChild;
 using typecove_test::writeBytes;
 
 namespace {
@@ -19,6 +30,11 @@ namespace {
 mode_t modeOf(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 class FileServices : public ::testing::Test {
@@ -48,6 +64,7 @@ class FileServices : public ::testing::Test {
   }
 
   void TearDown() override {
+    typecove_test::FaultyCopy::remove();
     std::error_code ignored;
     if (!otherFolder_.empty()) std::filesystem::remove_all(otherFolder_, ignored);
   }
@@ -111,11 +128,16 @@ TEST_F(FileServices, CreateFolderMakesOneFolderUnderTheUmask) {
 TEST_F(FileServices, CopyFileReplacesTheDestinationWhole) {
   const std::string bytes("font\0data\xFF", 10);
   writeBytes(work.file("source"), bytes);
+  ASSERT_EQ(::chmod(work.file("source").c_str(), 0640), 0);
   writeBytes(work.file("dest"), std::string(100, 'z'));
-  EXPECT_TRUE(copyFile(work.file("source"), work.file("dest")));
+  const ino_t before = inodeOf(work.file("dest"));
+  withUmask(022, [&] { EXPECT_TRUE(copyFile(work.file("source"), work.file("dest"))); });
   EXPECT_EQ(readBytes(work.file("dest")), bytes);
+  EXPECT_NE(inodeOf(work.file("dest")), before);  // made beside it and renamed over it
+  EXPECT_EQ(modeOf(work.file("dest")), 0640u);
   EXPECT_TRUE(copyFile(work.file("source"), work.file("new")));
   EXPECT_EQ(readBytes(work.file("new")), bytes);
+  EXPECT_EQ(namesIn(work.path()), (std::vector<std::string>{"dest", "new", "source"}));
 
   EXPECT_FALSE(copyFile(work.file("missing"), work.file("other")));
   EXPECT_FALSE(pathExists(work.file("other")));
@@ -126,9 +148,100 @@ TEST_F(FileServices, CopyFileReplacesTheDestinationWhole) {
 TEST_F(FileServices, CopyFileOntoItselfKeepsTheFile) {
   writeBytes(work.file("font"), "font data");
   ASSERT_EQ(::link(work.file("font").c_str(), work.file("same font").c_str()), 0);
+  ASSERT_EQ(::symlink("font", work.file("link to font").c_str()), 0);
+  const ino_t before = inodeOf(work.file("font"));
   EXPECT_TRUE(copyFile(work.file("font"), work.file("font")));
   EXPECT_TRUE(copyFile(work.file("font"), work.file("same font")));
+  EXPECT_TRUE(copyFile(work.file("font"), work.file("link to font")));
   EXPECT_EQ(readBytes(work.file("font")), "font data");
+  EXPECT_EQ(inodeOf(work.file("font")), before);
+  EXPECT_EQ(inodeOf(work.file("same font")), before);
+  EXPECT_EQ(namesIn(work.path()), (std::vector<std::string>{"font", "link to font", "same font"}));
+}
+
+// A link at the destination is replaced itself: nothing is written through it.
+TEST_F(FileServices, CopyFileReplacesALinkNotWhatItPointsTo) {
+  writeBytes(work.file("font"), "font data");
+  writeBytes(work.file("elsewhere"), "kept");
+  ASSERT_EQ(::symlink("elsewhere", work.file("dest").c_str()), 0);
+  EXPECT_TRUE(copyFile(work.file("font"), work.file("dest")));
+  EXPECT_FALSE(std::filesystem::is_symlink(work.file("dest")));
+  EXPECT_EQ(readBytes(work.file("dest")), "font data");
+  EXPECT_EQ(readBytes(work.file("elsewhere")), "kept");
+}
+
+// Two sources copied to one destination, the second failing part way: the first copy stays whole.
+TEST_F(FileServices, CopyThatFailsPartWayKeepsTheEarlierCopy) {
+  const std::string first = "the first font, copied whole";
+  const std::string second(200000, 's');
+  writeBytes(work.file("first"), first);
+  writeBytes(work.file("second"), second);
+  const struct {
+    const char* what;
+    size_t kernelBytes;
+    int error;
+    size_t readBytes;
+  } faults[] = {
+      {"the kernel's copy fails", 4096, EIO, SIZE_MAX},
+      {"a read fails where the kernel cannot copy", 0, EXDEV, 65536},
+      {"a read fails after the kernel stopped short", 4096, 0, 8192},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    ASSERT_TRUE(copyFile(work.file("first"), work.file("dest")));
+    ASSERT_TRUE(typecove_test::FaultyCopy::install({fault.kernelBytes, fault.error, fault.readBytes, ""}));
+    EXPECT_FALSE(copyFile(work.file("second"), work.file("dest")));
+    typecove_test::FaultyCopy::remove();
+    EXPECT_EQ(readBytes(work.file("dest")), first);
+    EXPECT_EQ(namesIn(work.path()), (std::vector<std::string>{"dest", "first", "second"}));
+  }
+}
+
+// Some file systems answer 0 from copy_file_range where they cannot copy: the rest is read.
+TEST_F(FileServices, KernelCopyStoppingShortIsFinishedByHand) {
+  std::string bytes(300000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+  writeBytes(work.file("font"), bytes);
+  for (const size_t before : {size_t(0), size_t(1000)}) {
+    SCOPED_TRACE(before);
+    ASSERT_TRUE(typecove_test::FaultyCopy::install({before, 0, SIZE_MAX, ""}));
+    EXPECT_TRUE(copyFile(work.file("font"), work.file("copy")));
+    EXPECT_EQ(readBytes(work.file("copy")), bytes);
+  }
+}
+
+// Opening a FIFO to read waits for a writer: each case runs in a child with a bound, so a regression
+// fails instead of hanging the run.
+TEST_F(FileServices, FifoAndDevicesAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(work.file("pipe").c_str(), 0600), 0);
+  writeBytes(work.file("dest"), "earlier copy");
+  for (const std::string& source : {work.file("pipe"), std::string("/dev/null"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(source);
+    const std::optional<int> status = runInChild([&] {
+      std::string bytes = "left over";
+      if (readFile(source, bytes) != FileRead::Unreadable || !bytes.empty()) return 1;
+      if (copyFile(source, work.file("dest"))) return 2;
+      return kChildPassed;
+    });
+    EXPECT_EQ(status, std::optional<int>(kChildPassed)) << "1: read, 2: copied, none: hung";
+    EXPECT_EQ(readBytes(work.file("dest")), "earlier copy");
+  }
+  EXPECT_EQ(namesIn(work.path()), (std::vector<std::string>{"dest", "pipe"}));
+}
+
+TEST_F(FileServices, ReplaceFileWritesAsAPlainCreateAndReplacesALinkItself) {
+  writeBytes(work.file("elsewhere"), "kept");
+  ASSERT_EQ(::symlink("elsewhere", work.file("output.zip").c_str()), 0);
+  const std::string bytes("zip\0bytes", 9);
+  withUmask(027, [&] { EXPECT_TRUE(replaceFile(work.file("output.zip"), bytes.data(), bytes.size())); });
+  EXPECT_FALSE(std::filesystem::is_symlink(work.file("output.zip")));
+  EXPECT_EQ(readBytes(work.file("output.zip")), bytes);
+  EXPECT_EQ(modeOf(work.file("output.zip")), 0640u);
+  EXPECT_EQ(readBytes(work.file("elsewhere")), "kept");
+  EXPECT_TRUE(replaceFile(work.file("empty"), nullptr, 0));
+  EXPECT_EQ(readBytes(work.file("empty")), "");
+  EXPECT_FALSE(replaceFile(work.file("no/such/folder"), bytes.data(), bytes.size()));
+  EXPECT_EQ(namesIn(work.path()), (std::vector<std::string>{"elsewhere", "empty", "output.zip"}));
 }
 
 // Between file systems the kernel may refuse its own copy; the copy then goes through a buffer, in

@@ -8,10 +8,12 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 #include "hdicore/Preferences.h"
 
@@ -19,10 +21,28 @@ using hdi::core::BoolPref;
 using hdi::core::NumberPref;
 using hdi::core::Preferences;
 using hdi::core::StringPref;
+using typecove_test::kChildCannotDrop;
+using typecove_test::kChildPassed;
+using typecove_test::namesIn;
 using typecove_test::readBytes;
+using typecove_test::runAsNobody;
+using typecove_test::runInChild;
+using typecove_test::StoppedSave;
 using typecove_test::writeBytes;
 
 namespace {
+
+namespace fs = std::filesystem;
+
+ino_t inodeOf(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
 
 // What the plug-in's first startup leaves on disk: the seven keys at their defaults, saved twice.
 const char kFirstStartupFile[] =
@@ -61,7 +81,13 @@ class PreferencesStore : public ::testing::Test {
 
   typecove_test::TempFolder folder;
   const std::string path = folder.file("Preferences");
+  const std::string unreadable = folder.file("Preferences.unreadable");
 };
+
+// A fresh document saved once with "TypecoveOn" bound to true.
+const char kFreshFileWithTypecoveOn[] =
+    "{\r\n\t\"Prefs\":\r\n\t{\r\n\t\t\"SaveCount\":1,\r\n\t\t\"TypecoveOn\":true,\r\n\t\t\"__vn\":0,\r\n"
+    "\t\t\"__vs\":\"\"\r\n\t}\r\n}";
 
 TEST_F(PreferencesStore, FirstStartupWritesTheSevenKeysAndTheStoreKeys) {
   Preferences prefs = loaded();
@@ -206,24 +232,53 @@ TEST_F(PreferencesStore, PasswordWithQuotesAndBackslashesReadsBackUnchanged) {
   }
 }
 
-TEST_F(PreferencesStore, UnusableFileGivesAFreshDocumentAndIsLeftUntilTheNextSave) {
+// A file that cannot be parsed may still hold the user's settings: the first save sets it aside.
+TEST_F(PreferencesStore, UnusableFileGivesAFreshDocumentAndIsSetAsideByTheNextSave) {
   std::string cutShort = kFirstStartupFile;
   cutShort.resize(cutShort.find("\"freeMode\""));
   const std::string tooDeep = "{\"Prefs\":{\"TypecoveOn\":false,\"deep\":" + std::string(100000, '[') +
                               std::string(100000, ']') + "}}";
-  const std::string unusable[] = {cutShort, "", "not json", "[1,2]", "{\"Prefs\":{\"a\":1}", tooDeep};
+  // The limit is 100 containers open at once: the root, "Prefs" and 99 arrays read, one more does not.
+  const std::string justTooDeep = "{\"Prefs\":{\"deep\":" + std::string(99, '[') + std::string(99, ']') + "}}";
+  const std::string typo = "{\"Prefs\":{\"pWord\":\"secret\",\"autoVCheck\":tru}}";
+  const std::string unusable[] = {cutShort, "not json", "[1,2]", "{\"Prefs\":{\"a\":1}", tooDeep, justTooDeep, typo};
+  writeBytes(unreadable, "an older unreadable file");
   for (const std::string& text : unusable) {
+    SCOPED_TRACE(text.substr(0, 40));
     writeBytes(path, text);
     Preferences prefs = loaded();
-    EXPECT_EQ(readBytes(path), text) << text.substr(0, 40);
+    EXPECT_EQ(readBytes(path), text);
     BoolPref typecoveOn;
     EXPECT_TRUE(prefs.persistentBool("TypecoveOn", true, typecoveOn));
     EXPECT_TRUE(typecoveOn.value());
     ASSERT_TRUE(prefs.save(path));
-    EXPECT_EQ(readBytes(path),
-              "{\r\n\t\"Prefs\":\r\n\t{\r\n\t\t\"SaveCount\":1,\r\n\t\t\"TypecoveOn\":true,\r\n\t\t\"__vn\":0,\r\n"
-              "\t\t\"__vs\":\"\"\r\n\t}\r\n}");
+    EXPECT_EQ(readBytes(path), kFreshFileWithTypecoveOn);
+    EXPECT_EQ(readBytes(unreadable), text);
+    ASSERT_TRUE(prefs.save(path));  // once set aside, saves write as ever
+    EXPECT_EQ(readBytes(unreadable), text);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Preferences", "Preferences.unreadable"}));
   }
+}
+
+TEST_F(PreferencesStore, FileThatReadsIsNeverSetAsideNorIsAMissingOrEmptyOne) {
+  const std::string good = "{\"Prefs\":{\"vCheckFreq\":7.5,\"TypecoveOn\":TRUE}}";
+  for (const std::string& text : {good, std::string(kFirstStartupFile), std::string("{\"Other\":1}")}) {
+    writeBytes(path, text);
+    for (int start = 0; start < 3; ++start) {
+      Preferences prefs = loaded();
+      ASSERT_TRUE(prefs.save(path));
+      EXPECT_TRUE(prefs.reload(path));
+      ASSERT_TRUE(prefs.save(path));
+    }
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
+  }
+  fs::remove(path);
+  Preferences missing = loaded();
+  ASSERT_TRUE(missing.save(path));
+  writeBytes(path, "");
+  Preferences empty = loaded();
+  ASSERT_TRUE(empty.save(path));
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 TEST_F(PreferencesStore, MissingFileOrFolderLoadsFresh) {
@@ -236,6 +291,7 @@ TEST_F(PreferencesStore, MissingFileOrFolderLoadsFresh) {
   EXPECT_TRUE(fromFolder.persistentNumber("SaveCount", 5, count));
   EXPECT_EQ(count.value(), 0);
   EXPECT_FALSE(fromFolder.save(folder.path()));
+  EXPECT_TRUE(fs::is_directory(folder.path()));  // a folder is never set aside
 }
 
 TEST_F(PreferencesStore, RootWithoutAnObjectPrefsKeepsItsMembers) {
@@ -308,16 +364,12 @@ TEST_F(PreferencesStore, FileIsOwnerOnlyAcrossSavesWhateverModeAnOlderFileHad) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const ino_t before = inodeOf(path);
   ASSERT_TRUE(prefs.save(path));
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-}
-
-// The names in the test's folder.
-std::vector<std::string> folderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  return names;
+  EXPECT_NE(info.st_ino, before);  // written beside and renamed over the old file
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 TEST_F(PreferencesStore, SaveThatCannotWriteEverythingKeepsTheOlderFileWhole) {
@@ -344,7 +396,7 @@ TEST_F(PreferencesStore, SaveThatCannotWriteEverythingKeepsTheOlderFileWhole) {
   if (WEXITSTATUS(status) == kNoLimit) GTEST_SKIP() << "no write limit can be set here";
   EXPECT_EQ(WEXITSTATUS(status), kRefused);
   EXPECT_EQ(readBytes(path), kFirstStartupFile);
-  EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Preferences"});
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 TEST_F(PreferencesStore, KeyWithQuotesAndBackslashesKeepsEveryMemberAcrossASave) {
@@ -373,6 +425,183 @@ TEST_F(PreferencesStore, NumbersOutOfRangeReadAsTheNearestInteger) {
   EXPECT_EQ(a.value(), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(b.value(), std::numeric_limits<int64_t>::min());
   EXPECT_EQ(c.value(), std::numeric_limits<int64_t>::min());
+}
+
+// ---- the file on disk: links, folders that refuse new files, FIFOs, killed saves ----
+
+// The settings of kFirstStartupFile, saved once more.
+std::string savedAgain() {
+  std::string text = kFirstStartupFile;
+  text.replace(text.find("\"SaveCount\":2"), 13, "\"SaveCount\":3");
+  return text;
+}
+
+TEST_F(PreferencesStore, LinkedFileGetsTheSettingsAndTheLinksStay) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> target; "@" stands for the test's folder
+    std::string file;                                       // what the links finally name
+    bool exists;
+  } cases[] = {
+      {"absolute", {{"Preferences", "@/files/real"}}, "files/real", true},
+      {"relative", {{"Preferences", "files/real"}}, "files/real", true},
+      {"chain of two", {{"Preferences", "files/second"}, {"files/second", "real"}}, "files/real", true},
+      {"dangling", {{"Preferences", "files/missing"}}, "files/missing", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder.file("files"));
+    fs::remove(path);
+    fs::create_directories(folder.file("files"));
+    if (c.exists) writeBytes(folder.file(c.file), kFirstStartupFile);
+    for (const auto& link : c.links) {
+      std::string target = link.second;
+      if (target[0] == '@') target = folder.path() + target.substr(1);
+      ASSERT_EQ(::symlink(target.c_str(), folder.file(link.first).c_str()), 0);
+    }
+    Preferences prefs = loaded();
+    StringPref due;
+    EXPECT_EQ(prefs.persistentString("vCheckDue", "2026-12-12", due), true);
+    EXPECT_EQ(due.value(), "2026-12-12");
+    ASSERT_TRUE(prefs.save(path));
+
+    for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(folder.file(link.first))) << link.first;
+    if (c.exists) {
+      EXPECT_EQ(readBytes(folder.file(c.file)), savedAgain());
+    } else {
+      EXPECT_NE(readBytes(folder.file(c.file)).find("\"vCheckDue\":\"2026-12-12\""), std::string::npos);
+    }
+    EXPECT_EQ(modeOf(folder.file(c.file)), 0600u);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Preferences", "files"}));
+  }
+}
+
+// A folder that refuses new files to nobody: the save writes a file nobody may write in place.
+TEST_F(PreferencesStore, FolderRefusingNewFilesIsSavedInPlaceWhereTheFileMayBeWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable file" : "file not writable");
+    writeBytes(path, kFirstStartupFile);
+    ASSERT_EQ(::chown(path.c_str(), writable ? typecove_test::nobodyUser() : 0, typecove_test::nobodyGroup()), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    const ino_t before = inodeOf(path);
+    const std::optional<int> status = runAsNobody([this] {
+      Preferences prefs;
+      return prefs.load(path) && prefs.save(path) ? 10 : 11;
+    });
+    ASSERT_TRUE(status.has_value());
+    if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_EQ(*status, writable ? 10 : 11);
+    EXPECT_EQ(inodeOf(path), before);
+    EXPECT_EQ(readBytes(path), writable ? savedAgain() : std::string(kFirstStartupFile));
+    EXPECT_EQ(modeOf(path), writable ? 0600u : 0644u);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
+  }
+}
+
+// Opening a FIFO to read waits for a writer: in a child with a bound, so a regression fails.
+TEST_F(PreferencesStore, FifoIsReadAsUnreadableAtOnceAndSetAside) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const std::optional<int> status = runInChild([this] {
+    Preferences prefs;
+    if (!prefs.load(path)) return 1;
+    BoolPref typecoveOn;
+    if (!prefs.persistentBool("TypecoveOn", true, typecoveOn)) return 2;
+    return prefs.save(path) ? kChildPassed : 3;
+  });
+  EXPECT_EQ(status, std::optional<int>(kChildPassed)) << "none: the load hung";
+  ASSERT_TRUE(fs::is_regular_file(path));  // reading a FIFO here would wait for ever
+  EXPECT_EQ(readBytes(path), kFreshFileWithTypecoveOn);
+  struct stat info;
+  ASSERT_EQ(::lstat(unreadable.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(PreferencesStore, FileTheUserCannotReadIsSetAside) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to nobody";
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chown(folder.path().c_str(), typecove_test::nobodyUser(), typecove_test::nobodyGroup()), 0);
+  writeBytes(path, kFirstStartupFile);
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  const std::optional<int> status = runAsNobody([this] {
+    Preferences prefs;
+    BoolPref typecoveOn;
+    const bool ok = prefs.load(path) && prefs.persistentBool("TypecoveOn", true, typecoveOn) && prefs.save(path);
+    return ok ? 10 : 11;
+  });
+  ASSERT_TRUE(status.has_value());
+  if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+  EXPECT_EQ(*status, 10);
+  EXPECT_EQ(readBytes(unreadable), kFirstStartupFile);
+  EXPECT_EQ(modeOf(unreadable), 0u);
+  EXPECT_EQ(readBytes(path), kFreshFileWithTypecoveOn);
+}
+
+TEST_F(PreferencesStore, UnreadableFileALinkNamesIsSetAsideBesideItselfAndTheLinkStays) {
+  fs::create_directories(folder.file("files"));
+  writeBytes(folder.file("files/real"), "{\"Prefs\":{\"pWord\":\"kept\" nope}}");
+  ASSERT_EQ(::symlink("files/real", path.c_str()), 0);
+  Preferences prefs = loaded();
+  BoolPref typecoveOn;
+  prefs.persistentBool("TypecoveOn", true, typecoveOn);
+  ASSERT_TRUE(prefs.save(path));
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(readBytes(folder.file("files/real.unreadable")), "{\"Prefs\":{\"pWord\":\"kept\" nope}}");
+  EXPECT_EQ(readBytes(folder.file("files/real")), kFreshFileWithTypecoveOn);
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Preferences", "files"}));
+}
+
+// When the unreadable file cannot be set aside, no save writes over it.
+TEST_F(PreferencesStore, UnreadableFileThatCannotBeSetAsideIsNotWrittenOver) {
+  const std::string typo = "{\"Prefs\":{\"pWord\":\"kept\" nope}}";
+  writeBytes(path, typo);
+  fs::create_directories(unreadable + "/in the way");
+  Preferences prefs = loaded();
+  EXPECT_FALSE(prefs.save(path));
+  EXPECT_FALSE(prefs.save(path));
+  EXPECT_EQ(readBytes(path), typo);
+  EXPECT_TRUE(fs::is_directory(unreadable + "/in the way"));
+
+  fs::remove_all(unreadable);
+  EXPECT_TRUE(prefs.save(path));
+  EXPECT_EQ(readBytes(unreadable), typo);
+}
+
+// A device is never moved, not even by a user who may: the save fails and leaves it.
+TEST_F(PreferencesStore, DeviceIsNeitherReadNorSetAside) {
+  if (::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node here";
+  Preferences prefs = loaded();
+  EXPECT_FALSE(prefs.save(path));
+  struct stat info;
+  ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
+}
+
+// Saves killed inside their write, with unnamed and with named temporaries; one stopped save stays
+// alive meanwhile and keeps its temporary.
+TEST_F(PreferencesStore, KilledSavesLeaveNothingOnceASaveCompletesAndALiveOneIsLeftAlone) {
+  writeBytes(path, kFirstStartupFile);
+  const auto save = [this] {
+    Preferences prefs;
+    prefs.load(path);
+    prefs.save(path);
+  };
+  StoppedSave live;
+  ASSERT_TRUE(live.start(save, true));
+  for (const bool named : {false, true, true}) {
+    StoppedSave killed;
+    ASSERT_TRUE(killed.start(save, named));
+  }
+  Preferences prefs = loaded();
+  ASSERT_TRUE(prefs.save(path));
+  EXPECT_EQ(readBytes(path), savedAgain());
+  EXPECT_EQ(namesIn(folder.path()).size(), 2u);  // the file and the live save's temporary
+
+  live.kill();
+  ASSERT_TRUE(prefs.save(path));
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "FileBytes.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <new>
-#include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
+#include "fileio/SafeWrite.h"
 #include "hdicore/FileServices.h"
 
 namespace hdi {
@@ -16,13 +15,10 @@ namespace core {
 
 FileRead readFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FileRead::Unreadable;
   struct stat info;
-  FileRead result = FileRead::Unreadable;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    result = static_cast<uint64_t>(info.st_size) > maxBytes ? FileRead::TooLarge : FileRead::Read;
-  }
+  const int fd = internal::openRegularFile(path, info);
+  if (fd < 0) return FileRead::Unreadable;
+  FileRead result = static_cast<uint64_t>(info.st_size) > maxBytes ? FileRead::TooLarge : FileRead::Read;
   std::string contents;
   if (result == FileRead::Read) {
     try {
@@ -47,42 +43,24 @@ FileRead readFile(const std::string& path, std::string& bytes, uint64_t maxBytes
 
 namespace internal {
 
-namespace {
-
-bool writeAll(int fd, const std::string& bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (count > 0) {
-      written += static_cast<size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
+int openRegularFile(const std::string& path, struct stat& info) {
+  // Without O_NONBLOCK opening a FIFO waits for a writer, for ever if none comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
   }
-  return true;
+  return fd;
 }
-
-}  // namespace
 
 bool writeWholeFile(const std::string& path, const std::string& bytes, mode_t mode) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes);
+  bool ok = fileio::writeAll(fd, bytes.data(), bytes.size());
   if (::close(fd) != 0) ok = false;
-  return ok;
-}
-
-bool replaceWholeFile(const std::string& path, const std::string& bytes, mode_t mode) {
-  // A name of its own beside the file, so that the rename stays within one file system.
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
   return ok;
 }
 

@@ -1,17 +1,17 @@
 #include "hdicore/FileServices.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "FileBytes.h"
+#include "FileCopy.h"
 #include "HostClock.h"
 #include "HostSuites.h"
+#include "fileio/SafeWrite.h"
 
 namespace hdi {
 namespace core {
@@ -24,6 +24,7 @@ const mode_t kAppDataFolderMode = 0770;
 const mode_t kTrashFolderMode = 0700;
 const mode_t kTrashInfoMode = 0600;
 const int kMaxTrashNameTries = 10000;
+const mode_t kPlainCreateMode = 0666;
 
 std::string hostDataFolder() {
   const TCSystemSuite* system = internal::systemSuite();
@@ -115,45 +116,6 @@ bool copyThenRemove(const std::string& from, const std::string& to) {
   return !error;
 }
 
-// Copies what is left to read of in to out: in the kernel (copy_file_range, which may share the
-// blocks), or, where that cannot go between these two files, through a buffer sized from the file.
-// Reads up to the end of the file, whatever its size has become.
-bool copyContents(int in, int out, size_t expectedSize) {
-  const size_t kChunk = size_t(1) << 30;
-  bool kernelCopies = true;
-  size_t copied = 0;
-  for (;;) {
-    const ssize_t count = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
-    if (count > 0) {
-      copied += static_cast<size_t>(count);
-      continue;
-    }
-    if (count == 0) return true;
-    if (errno == EINTR) continue;
-    // Another file system, or a kernel without the call: nothing was written yet, copy by hand.
-    kernelCopies = copied == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP);
-    break;
-  }
-  if (!kernelCopies) return false;
-  const size_t kLargestBuffer = size_t(8) << 20;
-  std::vector<char> buffer(std::max<size_t>(1, std::min(expectedSize, kLargestBuffer)));
-  for (;;) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    size_t written = 0;
-    while (written < static_cast<size_t>(got)) {
-      const ssize_t count = ::write(out, buffer.data() + written, static_cast<size_t>(got) - written);
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) return false;
-      written += static_cast<size_t>(count);
-    }
-  }
-}
-
 }  // namespace
 
 std::string appDataFolder(const std::string& name, bool create) {
@@ -182,26 +144,30 @@ bool createFolder(const std::string& path, int mode) {
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
   struct stat source;
-  if (::fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
-    ::close(in);
-    return false;
-  }
-  // Truncated only once known not to be the source itself.
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, source.st_mode & 0777);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
+  const int in = internal::openRegularFile(from, source);
+  if (in < 0) return false;
   struct stat destination;
-  bool ok = ::fstat(out, &destination) == 0;
-  const bool itself = ok && destination.st_dev == source.st_dev && destination.st_ino == source.st_ino;
-  if (ok && !itself) ok = ::ftruncate(out, 0) == 0 && copyContents(in, out, static_cast<size_t>(source.st_size));
+  if (::stat(to.c_str(), &destination) == 0 && destination.st_dev == source.st_dev &&
+      destination.st_ino == source.st_ino) {
+    ::close(in);
+    return true;  // the source itself: already what a copy would make
+  }
+  fileio::ReplaceOptions options;
+  options.mode = source.st_mode & 0777;
+  options.flush = false;  // a workspace copy, made again by the next build
+  const bool copied = fileio::replaceFile(to, options, [&](int out) {
+    return ::lseek(in, 0, SEEK_SET) == 0 && internal::copyContents(in, out, static_cast<size_t>(source.st_size));
+  });
   ::close(in);
-  if (::close(out) != 0) ok = false;
-  return ok;
+  return copied;
+}
+
+bool replaceFile(const std::string& path, const void* bytes, size_t size) {
+  fileio::ReplaceOptions options;
+  options.mode = kPlainCreateMode;
+  options.inPlaceFallback = true;
+  return fileio::replaceFile(path, options, bytes, size);
 }
 
 bool deletePath(const std::string& path) {

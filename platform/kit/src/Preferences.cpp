@@ -1,10 +1,14 @@
 #include "hdicore/Preferences.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <utility>
 
-#include "FileBytes.h"
+#include "fileio/SafeWrite.h"
 #include "hdicore/FileServices.h"
 #include "hdicore/JsonDialect.h"
 
@@ -17,6 +21,26 @@ const char kPrefsKey[] = "Prefs";
 
 // The file holds the archive password in clear, so only its owner may read it.
 const mode_t kFileMode = 0600;
+const char kUnreadableSuffix[] = ".unreadable";
+
+// Something that may hold settings stands at path, through its links, although it could not be
+// read: not merely missing, nor an empty file.
+bool unreadableFileAt(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return errno != ENOENT && errno != ENOTDIR;
+  return !S_ISREG(info.st_mode) || info.st_size > 0;
+}
+
+// Renames the file that path's links finally name to "<its name>.unreadable" beside it, out of the
+// save's way; true too when it is gone already. A folder or device is never moved.
+bool setAside(const std::string& path) {
+  std::string file;
+  if (!fileio::resolveLinkChain(path, file)) return false;
+  struct stat info;
+  if (::lstat(file.c_str(), &info) != 0) return errno == ENOENT;
+  if (S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return false;
+  return std::rename(file.c_str(), (file + kUnreadableSuffix).c_str()) == 0;
+}
 
 }  // namespace
 
@@ -28,6 +52,8 @@ const char* const Preferences::kVersionStringKey = "__vs";
 // on the old tree.
 struct Preferences::Document {
   std::shared_ptr<json::Node> root;
+  // The last load found a file it could not read or parse; it has not been set aside yet.
+  bool unreadableFile = false;
 };
 
 Preferences::Preferences() : document_(std::make_shared<Document>()) {}
@@ -37,15 +63,18 @@ bool Preferences::isEmpty() const { return !document_->root; }
 bool Preferences::load(const std::string& path) {
   try {
     std::string text;
-    readFile(path, text);
+    const bool read = readFile(path, text) == FileRead::Read;
     auto root = std::make_shared<json::Node>();
-    if (text.empty() || !json::readText(text, *root)) *root = json::Node::object();
+    const bool parsed = !text.empty() && json::readText(text, *root);
+    if (!parsed) *root = json::Node::object();
     json::Node* prefs = root->find(kPrefsKey);
     if (!prefs || !prefs->isObject()) prefs = root->assign(kPrefsKey, json::Node::object());
     prefs->insert(kVersionNumberKey, json::Node::integer(0));
     prefs->insert(kVersionStringKey, json::Node::string(std::string()));
     prefs->insert(kSaveCountKey, json::Node::integer(0));
     document_->root = std::move(root);
+    // An empty file holds nothing to keep.
+    document_->unreadableFile = read ? !text.empty() && !parsed : unreadableFileAt(path);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -57,13 +86,24 @@ bool Preferences::reload(const std::string& path) { return load(path); }
 bool Preferences::save(const std::string& path) {
   const auto& root = document_->root;
   if (!root) return false;
+  // The user's settings may still be in there: they are kept, never written over.
+  if (document_->unreadableFile) {
+    if (!setAside(path)) return false;
+    document_->unreadableFile = false;
+  }
   json::Node* prefs = root->find(kPrefsKey);
   json::Node* saveCount = prefs ? prefs->find(kSaveCountKey) : nullptr;
   if (saveCount && saveCount->isNumber()) {
     const int64_t count = saveCount->integerValue();
     saveCount->setInteger(count < std::numeric_limits<int64_t>::max() ? count + 1 : count);
   }
-  return internal::replaceWholeFile(path, json::writeText(*root), kFileMode);
+  const std::string text = json::writeText(*root);
+  fileio::ReplaceOptions options;
+  options.mode = kFileMode;
+  options.exactMode = true;
+  options.followLinks = true;
+  options.inPlaceFallback = true;
+  return fileio::replaceFile(path, options, text.data(), text.size());
 }
 
 bool Preferences::persistentBool(const std::string& key, bool defaultValue, BoolPref& entry) {

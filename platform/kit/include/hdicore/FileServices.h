@@ -2,6 +2,7 @@
 // shows anything.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,17 +24,26 @@ bool pathOrLinkExists(const std::string& path);
 // Makes that one folder with mode under the process umask; true only when it was created.
 bool createFolder(const std::string& path, int mode);
 
-// Copies the regular file from whole to to, replacing a file there, inside the kernel where it can
-// (no copy passes through memory). A new file gets the mode of the source. False when the source is
-// no regular file or cannot be read, or the destination cannot be written.
+// Copies the regular file from whole to to, inside the kernel where it can (no copy passes through
+// memory). The copy is made beside to and renamed over it once whole, with the source's mode under
+// the umask; a link at to is replaced itself. A copy onto the source itself leaves it untouched.
+// False when the source is no regular file (a FIFO or device is refused at once) or cannot be read
+// whole, or the copy cannot be made; a file at to then keeps what it held.
 bool copyFile(const std::string& from, const std::string& to);
+
+// Replaces the file at path with bytes whole or not at all, as a plain create makes it (mode 0666
+// under the umask), on disk before it returns; a link at path is replaced itself. Where the folder
+// refuses new files but the file may be written, it is written in place. False when it could not
+// be written; whatever stood at path then stays, but for a write in place that failed part way.
+bool replaceFile(const std::string& path, const void* bytes, size_t size);
 
 // How readFile went.
 enum class FileRead { Read, Unreadable, TooLarge };
 
 // Reads the regular file at path whole into bytes, sized from the file up front. TooLarge, reading
 // nothing, when it holds more than maxBytes; Unreadable when it cannot be opened, is no regular file
-// or cannot be read whole. bytes holds nothing unless Read.
+// (a FIFO or device is refused at once, never waited on) or cannot be read whole. bytes holds
+// nothing unless Read.
 FileRead readFile(const std::string& path, std::string& bytes, uint64_t maxBytes = UINT64_MAX);
 
 // Moves the file or folder, with its contents, to the trash of the host's data folder

@@ -24,12 +24,19 @@ class Preferences {
   // document (an empty "Prefs"); a root without an object "Prefs" keeps its other members and gets
   // an empty one. "Prefs" then receives the store's keys that it lacks. False only when no document
   // could be made, the previous one then staying. Entries bound before are no longer part of it.
+  // A file that is there but could not be read or parsed (a FIFO or device included) is noted, for
+  // the next save to set it aside.
   bool load(const std::string& path);
   bool reload(const std::string& path);
 
   // Counts the save in "SaveCount" (when it is a number) and replaces the file with the whole
-  // document, owner-only whatever mode an older file had. False when no document is loaded or the
-  // file could not be written; the older file then stays whole.
+  // document, owner-only whatever mode an older file had. A link at path stays: the file its chain
+  // of links finally names is replaced (created, when missing). Where the folder refuses new files,
+  // a file that may be written is written in place. False when no document is loaded or the file
+  // could not be written; the older file then stays whole.
+  // The first save after a load that noted an unreadable file first renames that file (the one the
+  // links name) to "<its name>.unreadable" in its folder, replacing an older one; when that fails,
+  // nothing is written and false is returned.
   bool save(const std::string& path);
 
   // Binds the entry to the member of "Prefs" under key, adding it with the default when it is

@@ -1,0 +1,46 @@
+// Replacing a file whole or not at all: the one way this project writes a file a user keeps. Plain
+// POSIX; paths are bytes with "/" as the separator.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace fileio {
+
+struct ReplaceOptions {
+  // Permission bits of the new file: exactly these, or these under the process umask as a plain
+  // create gives them.
+  mode_t mode = 0666;
+  bool exactMode = false;
+  // Replace the file a chain of links at path finally names, the links staying links; otherwise a
+  // link at path is replaced itself.
+  bool followLinks = false;
+  // When the folder refuses a new file (EACCES, EPERM, EROFS, EDQUOT) but the file itself may be
+  // written, truncate and write it in place, as a plain save would.
+  bool inPlaceFallback = false;
+  // The new file's bytes on disk (fsync) before it takes the target's name.
+  bool flush = true;
+};
+
+// Writes the file at path with what write puts into a fresh, empty descriptor (positioned at 0) and
+// returns true once that file stands at path whole. write returns false on its own failure; it may be
+// called again on a new descriptor when a first kind of temporary could not be named.
+// The new file is made beside the old one, unnamed until whole where the file system allows, and
+// renamed over it; what saves killed before left beside it is cleared first. On any failure whatever
+// stood at path stays as it was, nothing is left beside it, and false is returned. Main thread or
+// not: nothing here is shared between calls.
+bool replaceFile(const std::string& path, const ReplaceOptions& options, const std::function<bool(int fd)>& write);
+bool replaceFile(const std::string& path, const ReplaceOptions& options, const void* bytes, size_t size);
+
+// Writes every byte to fd, going on after short writes and interruptions. False on an error.
+bool writeAll(int fd, const void* bytes, size_t size);
+
+// The path a chain of links at path finally names (path itself when it is no link), relative link
+// targets taken from their link's folder. What it names need not exist. False on a loop, too many
+// links, or a link that cannot be read.
+bool resolveLinkChain(const std::string& path, std::string& target);
+
+}  // namespace fileio
