@@ -3,13 +3,19 @@
 // commands.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "AIDictionary.h"
@@ -20,6 +26,7 @@
 #include "AINotifier.h"
 #include "AITextFrame.h"
 #include "AIUser.h"
+#include "ChildProcess.h"
 #include "HostFixturePlugin.h"
 #include "ZipWriter.h"
 #include "aihost/Alerts.h"
@@ -28,6 +35,7 @@
 #include "aihost/ScriptRunner.h"
 #include "aihost/SuiteRegistry.h"
 #include "aihost/Transcript.h"
+#include "fileio/SafeWriteTesting.h"
 
 namespace typecove_test {
 namespace {
@@ -309,19 +317,139 @@ TEST_F(HostDocumentsTest, AFailedSaveLeavesThePreviousFileAsItWas) {
   EXPECT_TRUE(documents.modified());
   documents.closeDocument();
   documents.openDocument(path);
-  const std::string temporary = path + ".saving-" + std::to_string(::getpid());
-  std::filesystem::create_directory(temporary);
-  documents.setDictionaryEntry("more", EntryValue::makeBoolean(false));
-  EXPECT_THROW(documents.saveDocument(), DocumentError);
-  EXPECT_EQ(readBytes(path), saved);
-  std::filesystem::remove(temporary);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.path()), {}), 1) << "no half-written file left";
+  EXPECT_EQ(namesIn(files.path()), Lines{"Kept.ai"}) << "no half-written file left";
 
+  documents.setDictionaryEntry("more", EntryValue::makeBoolean(false));
   documents.saveDocument();
   EXPECT_NE(readBytes(path), saved);
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
       << "a private document stays private";
+}
+
+// Links planted where a save could be made to write: at the name older saves used, and at a name of
+// the pattern of this file's temporaries.
+TEST_F(HostDocumentsTest, ASaveWritesNothingThroughALinkPlantedBesideTheDocument) {
+  const std::string path = files.file("Linked.ai");
+  documents.newDocument();
+  documents.saveDocumentAs(path);
+  TempFolder outside;
+  const std::string target = outside.file("target");
+  writeBytes(target, "not the document's");
+  const Lines planted = {"Linked.ai.saving-" + std::to_string(::getpid()), ".Linked.ai.saving-AbC123"};
+  for (const std::string& name : planted) std::filesystem::create_symlink(target, files.file(name));
+
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    fileio::testing::allowUnnamedTemporaries(!named);
+    documents.setDictionaryEntry("named", EntryValue::makeBoolean(named));
+    documents.saveDocument();
+    fileio::testing::allowUnnamedTemporaries(true);
+    EXPECT_EQ(readBytes(target), "not the document's");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    EXPECT_NE(readBytes(path).find("\"named\""), std::string::npos);
+    Lines expected = planted;
+    expected.push_back("Linked.ai");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(files.path()), expected) << "a link is no temporary of this document's";
+  }
+}
+
+// A save that fails part way, run in a child that has a write limit or a nearly full file system of
+// its own: the document stays whole and nothing is left beside it.
+class HostDocumentSaveFailure : public HostDocumentsTest {
+ protected:
+  enum Outcome { kKept = 10, kSavedAnyway, kChanged, kLeftSomething, kCannotSetUp };
+
+  // Saves a small document at folder/Doc.ai, then tries to save it with a large entry.
+  int saveTooMuch(const std::string& folder) {
+    const std::string path = folder + "/Doc.ai";
+    documents.newDocument();
+    documents.saveDocumentAs(path);
+    const std::string saved = readBytes(path);
+    documents.setDictionaryEntry("big", EntryValue::makeString(std::string(256 * 1024, 'x')));
+    try {
+      documents.saveDocument();
+      return kSavedAnyway;
+    } catch (const DocumentError&) {
+    }
+    if (readBytes(path) != saved) return kChanged;
+    return namesIn(folder) == Lines{"Doc.ai"} ? kKept : kLeftSomething;
+  }
+
+  void expectKept(const std::function<int()>& body) {
+    const std::optional<int> outcome = runInChild(body);
+    ASSERT_TRUE(outcome.has_value()) << "the child was killed or hung";
+    if (*outcome == kCannotSetUp) GTEST_SKIP() << "cannot be set up here";
+    EXPECT_EQ(*outcome, kKept);
+  }
+};
+
+TEST_F(HostDocumentSaveFailure, UnderAWriteLimit) {
+  expectKept([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return int(kCannotSetUp);
+    limit.rlim_cur = 64 * 1024;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return int(kCannotSetUp);
+    return saveTooMuch(files.path());
+  });
+}
+
+TEST_F(HostDocumentSaveFailure, OnAFullFileSystem) {
+  expectKept([&] {
+    const std::string mountPoint = files.file("small");
+    std::filesystem::create_directory(mountPoint);
+    // A mount of this child's own, gone with it.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=128k") != 0) {
+      return int(kCannotSetUp);
+    }
+    return saveTooMuch(mountPoint);
+  });
+}
+
+// Run in a child, so that a read that waits for a writer fails the test instead of hanging it.
+TEST_F(HostDocumentsTest, AFifoOrADeviceIsRefusedAtOnceAsNoDocument) {
+  const std::string fifo = files.file("Pipe.ai");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    const std::optional<int> refused = runInChild([&] {
+      try {
+        documents.openDocument(path);
+      } catch (const DocumentError& error) {
+        return std::string(error.what()).find("cannot be read") != std::string::npos ? 0 : 1;
+      }
+      return 2;
+    });
+    EXPECT_EQ(refused, std::optional<int>(0));
+  }
+}
+
+// Saves killed while their temporary stands, unnamed and named, then one save that completes: nothing
+// but the document is left beside it. A save still running keeps its temporary.
+TEST_F(HostDocumentsTest, ACompleteSaveClearsWhatKilledSavesOfTheDocumentLeft) {
+  const std::string path = files.file("Poster.ai");
+  documents.newDocument();
+  documents.saveDocumentAs(path);
+  const auto save = [&] {
+    documents.setDictionaryEntry("pass", EntryValue::makeBoolean(true));
+    documents.saveDocument();
+  };
+  for (bool named : {false, true, true}) {
+    StoppedSave killed;
+    ASSERT_TRUE(killed.start(save, named));
+    killed.kill();
+  }
+  {
+    StoppedSave running;
+    ASSERT_TRUE(running.start(save, true));
+    documents.saveDocument();
+    EXPECT_EQ(namesIn(files.path()).size(), 2u) << "the running save's temporary stays";
+  }
+  documents.saveDocument();
+  EXPECT_EQ(namesIn(files.path()), Lines{"Poster.ai"});
 }
 
 TEST_F(HostDocumentsTest, DocumentActionsSendTheNotifiersOfARealHostInItsOrder) {

@@ -198,7 +198,7 @@ TEST_F(HostScriptTest, TextsOfThePluginAndTheScriptArePrintedEscaped) {
       "quit\n");
   EXPECT_EQ(status, 0) << host.transcript().lines().back();
   const Lines& lines = host.transcript().lines();
-  for (const std::string& expected :
+  for (const char* expected :
        {"app-pref pre\\x1b\\\\ launched = 1", "  item \"Wipe\\x1b[2J\\u009b C:\\\\fonts\"",
         "timer \"tick\\x07\\xff\\\\\" every 60 ticks", "alert: Title\\x1b]0;owned\\x07 in C:\\\\fonts",
         "question: Really\\x1b\\n? -> no", "raw \\x7f in the script",

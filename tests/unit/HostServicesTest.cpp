@@ -2,6 +2,8 @@
 // folder, runtime facts, the computer identifier, alerts and questions, the browser.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "AIPreference.h"
 #include "AIRuntime.h"
 #include "AIURL.h"
+#include "ChildProcess.h"
 #include "HostFixturePlugin.h"
 #include "TCSystem.h"
 #include "aihost/Alerts.h"
@@ -79,6 +82,20 @@ TEST_F(HostServicesTest, AnUnreadablePreferencesFileIsAProblemAndAnEmptyStore) {
   EXPECT_FALSE(host->appPreferences().get("NvTypecove-30", "launchedThisVersion", value));
   ASSERT_EQ(host->problems().size(), 1u);
   EXPECT_EQ(host->problems()[0].rfind("application preferences " + path + " unreadable", 0), 0u);
+}
+
+// In a child, so that a read waiting for a writer fails the test instead of hanging it.
+TEST_F(HostServicesTest, APreferencesFileThatIsAFifoIsAProblemAtOnce) {
+  const std::string path = host->appPreferences().filePath();
+  host.reset();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const std::optional<int> outcome = runInChild([&] {
+    host.emplace(hostOptions(home));
+    const auto& problems = host->problems();
+    return problems.size() == 1 && problems[0] == "application preferences " + path + " unreadable" ? 0 : 1;
+  });
+  EXPECT_EQ(outcome, std::optional<int>(0));
 }
 
 class ScopedEnvironment {

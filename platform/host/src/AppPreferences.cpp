@@ -1,7 +1,9 @@
 #include "aihost/AppPreferences.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
@@ -12,6 +14,8 @@
 #include "aihost/Host.h"
 #include "aihost/SuiteRegistry.h"
 #include "aihost/Transcript.h"
+#include "fileio/RegularFile.h"
+#include "fileio/SafeWrite.h"
 
 namespace aihost {
 
@@ -34,6 +38,22 @@ AIErr putIntegerPreference(const char* prefix, const char* suffix, int32_t value
 
 const AIPreferenceSuite kPreferenceSuite = {&getIntegerPreference, &putIntegerPreference};
 
+// The whole file; false when there is none or it is no regular file (a FIFO is never waited on).
+bool readText(const std::string& path, std::string& text) {
+  struct stat info;
+  const int fd = fileio::openRegularFile(path, info);
+  if (fd < 0) return false;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return got == 0;
+}
+
 }  // namespace
 
 AppPreferences::AppPreferences(Host& host) : host_(host) {}
@@ -47,10 +67,14 @@ std::string AppPreferences::filePath() const { return host_.dataFolder() + "/aih
 // The file holds { "prefix": { "suffix": integer, ... }, ... }.
 void AppPreferences::load() {
   values_.clear();
-  std::ifstream in(filePath());
-  if (!in) return;
+  std::string text;
+  if (!readText(filePath(), text)) {
+    struct stat info;
+    if (::lstat(filePath().c_str(), &info) == 0) host_.recordProblem("application preferences " + filePath() + " unreadable");
+    return;
+  }
   try {
-    const nlohmann::json file = nlohmann::json::parse(in);
+    const nlohmann::json file = nlohmann::json::parse(text);
     for (const auto& prefix : file.items()) {
       for (const auto& suffix : prefix.value().items()) {
         const auto& value = suffix.value();
@@ -86,24 +110,17 @@ std::vector<std::string> AppPreferences::describe() const {
   return lines;
 }
 
-// Written beside the file and renamed over it, so a failed write never leaves half a file.
+// Replaced whole or not at all: a failed write never leaves half a file, a killed one nothing beside it.
 void AppPreferences::save() {
   nlohmann::json file = nlohmann::json::object();
   for (const auto& entry : values_) file[entry.first.first][entry.first.second] = entry.second;
   const std::string path = filePath();
-  const std::string partial = path + ".partial";
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  {
-    std::ofstream out(partial, std::ios::trunc);
-    out << file.dump(2) << '\n';
-    if (!out.flush()) {
-      host_.recordProblem("application preferences " + path + " cannot be written");
-      return;
-    }
+  const std::string text = file.dump(2) + "\n";
+  if (!fileio::replaceFile(path, fileio::ReplaceOptions(), text.data(), text.size())) {
+    host_.recordProblem("application preferences " + path + " cannot be written");
   }
-  std::filesystem::rename(partial, path, error);
-  if (error) host_.recordProblem("application preferences " + path + " cannot be written: " + error.message());
 }
 
 }  // namespace aihost

@@ -6,15 +6,14 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "JsonText.h"
 #include "LargeBuffers.h"
 #include "TextCoding.h"
+#include "fileio/RegularFile.h"
+#include "fileio/SafeWrite.h"
 
 namespace aihost {
 
@@ -272,13 +271,10 @@ std::string serializeDocument(const DocumentContent& content) {
 }
 
 DocumentContent readDocumentFile(const std::string& path) {
-  // One read sized from the file; a folder opens but is no regular file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // One read sized from the file; a folder, FIFO or device is no document.
   struct stat info;
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    throw DocumentError(path + ": cannot be read");
-  }
+  const int fd = fileio::openRegularFile(path, info);
+  if (fd < 0) throw DocumentError(path + ": cannot be read");
   std::string text;
   reserveLarge(text, static_cast<size_t>(info.st_size));
   text.resize(static_cast<size_t>(info.st_size));
@@ -301,28 +297,15 @@ void writeDocumentFile(const std::string& path, const DocumentContent& content) 
   } catch (const json::exception& error) {
     throw DocumentError(path + ": cannot be written (" + error.what() + ")");
   }
-  const std::string temporary = path + ".saving-" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    // The new file takes the old one's permissions before it holds anything: a document the user made
-    // private stays private.
-    std::error_code noOldFile;
-    const auto oldStatus = std::filesystem::status(path, noOldFile);
-    if (out && !noOldFile && std::filesystem::is_regular_file(oldStatus)) {
-      std::error_code ignored;
-      std::filesystem::permissions(temporary, oldStatus.permissions(), ignored);
-    }
-    out << text;
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      throw DocumentError(path + ": cannot be written");
-    }
+  // Replaced whole or not at all, never through a link planted beside it, on disk before it takes the
+  // old document's place; a document the user made private stays private.
+  fileio::ReplaceOptions options;
+  struct stat old;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    options.mode = old.st_mode & 0777;
+    options.exactMode = true;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw DocumentError(path + ": cannot be written");
-  }
+  if (!fileio::replaceFile(path, options, text.data(), text.size())) throw DocumentError(path + ": cannot be written");
 }
 
 }  // namespace aihost

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "fileio/RegularFile.h"
 #include "fileio/SafeWrite.h"
 #include "hdicore/FileServices.h"
 
@@ -16,7 +17,7 @@ namespace core {
 FileRead readFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
   bytes.clear();
   struct stat info;
-  const int fd = internal::openRegularFile(path, info);
+  const int fd = fileio::openRegularFile(path, info);
   if (fd < 0) return FileRead::Unreadable;
   FileRead result = static_cast<uint64_t>(info.st_size) > maxBytes ? FileRead::TooLarge : FileRead::Read;
   std::string contents;
@@ -42,19 +43,6 @@ FileRead readFile(const std::string& path, std::string& bytes, uint64_t maxBytes
 }
 
 namespace internal {
-
-int openRegularFile(const std::string& path, struct stat& info) {
-  // Without O_NONBLOCK opening a FIFO waits for a writer, for ever if none comes.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 bool writeWholeFile(const std::string& path, const std::string& bytes, mode_t mode) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);

@@ -11,10 +11,6 @@ namespace hdi {
 namespace core {
 namespace internal {
 
-// Opens the regular file at path for reading, its details in info. A FIFO, device or folder is
-// refused at once, never waited on; -1 then, or when it cannot be opened.
-int openRegularFile(const std::string& path, struct stat& info);
-
 // Creates the file with mode (under the umask) or truncates it, keeping the mode it has, and writes
 // the bytes unchanged. True only when every byte was written and the file closed cleanly.
 bool writeWholeFile(const std::string& path, const std::string& bytes, mode_t mode);

@@ -11,6 +11,7 @@
 #include "FileCopy.h"
 #include "HostClock.h"
 #include "HostSuites.h"
+#include "fileio/RegularFile.h"
 #include "fileio/SafeWrite.h"
 
 namespace hdi {
@@ -145,7 +146,7 @@ bool createFolder(const std::string& path, int mode) {
 
 bool copyFile(const std::string& from, const std::string& to) {
   struct stat source;
-  const int in = internal::openRegularFile(from, source);
+  const int in = fileio::openRegularFile(from, source);
   if (in < 0) return false;
   struct stat destination;
   if (::stat(to.c_str(), &destination) == 0 && destination.st_dev == source.st_dev &&

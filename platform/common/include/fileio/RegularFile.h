@@ -1,0 +1,14 @@
+// Opening a file to read it whole, without waiting on what is no file.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace fileio {
+
+// Opens the regular file at path for reading (blocking reads), its details in info. A FIFO, device
+// or folder is refused at once, never waited on; -1 then, or when it cannot be opened.
+int openRegularFile(const std::string& path, struct stat& info);
+
+}  // namespace fileio
