@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace fileio {
 
 int openRegularFile(const std::string& path, struct stat& info) {
@@ -16,6 +18,23 @@ int openRegularFile(const std::string& path, struct stat& info) {
     return -1;
   }
   return fd;
+}
+
+bool readAll(int fd, void* bytes, size_t size) {
+  char* next = static_cast<char*>(bytes);
+  size_t left = size;
+  while (left > 0) {
+    const ssize_t got = ::read(fd, next, left);
+    if (got > 0) {
+      next += got;
+      left -= static_cast<size_t>(got);
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace fileio

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -43,15 +42,10 @@ bool readText(const std::string& path, std::string& text) {
   struct stat info;
   const int fd = fileio::openRegularFile(path, info);
   if (fd < 0) return false;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-  }
+  text.resize(static_cast<size_t>(info.st_size));
+  const bool read = fileio::readAll(fd, &text[0], text.size());
   ::close(fd);
-  return got == 0;
+  return read;
 }
 
 }  // namespace

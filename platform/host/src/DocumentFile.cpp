@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -278,15 +277,9 @@ DocumentContent readDocumentFile(const std::string& path) {
   std::string text;
   reserveLarge(text, static_cast<size_t>(info.st_size));
   text.resize(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t got = ::read(fd, &text[done], text.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
+  const bool read = fileio::readAll(fd, &text[0], text.size());
   ::close(fd);
-  if (done < text.size()) throw DocumentError(path + ": cannot be read");
+  if (!read) throw DocumentError(path + ": cannot be read");
   return parseDocument(text, path);
 }
 

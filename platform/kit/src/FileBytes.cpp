@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <new>
 #include <stdexcept>
 
@@ -30,13 +29,7 @@ FileRead readFile(const std::string& path, std::string& bytes, uint64_t maxBytes
       result = FileRead::Unreadable;
     }
   }
-  size_t done = 0;
-  while (result == FileRead::Read && done < contents.size()) {
-    const ssize_t got = ::read(fd, &contents[done], contents.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) result = FileRead::Unreadable;  // an error, or the file shrank under us
-    else done += static_cast<size_t>(got);
-  }
+  if (result == FileRead::Read && !fileio::readAll(fd, &contents[0], contents.size())) result = FileRead::Unreadable;
   ::close(fd);
   if (result == FileRead::Read) bytes.swap(contents);
   return result;
