@@ -128,9 +128,22 @@ bool isHttpsUrl(const std::string& url) {
   return true;
 }
 
+// The body as it arrives, kept up to the bound.
+struct BodyBuffer {
+  std::string bytes;
+  bool tooLong = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* userData) {
-  static_cast<std::string*>(userData)->append(data, size * count);
-  return size * count;
+  BodyBuffer& body = *static_cast<BodyBuffer*>(userData);
+  const size_t length = size * count;
+  if (length > kMaxBodyBytes - body.bytes.size()) {
+    // Taking less than was given ends the transfer here: a server cannot fill the memory.
+    body.tooLong = true;
+    return 0;
+  }
+  body.bytes.append(data, length);
+  return length;
 }
 
 int stopWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -139,7 +152,7 @@ int stopWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_o
 
 // The whole transfer on the worker: a body (whatever the status) or the reason there is none.
 void transfer(InternetGET::State& state) {
-  std::string body;
+  BodyBuffer body;
   std::string errorText;
   long status = 0;
   bool answered = false;
@@ -180,7 +193,9 @@ void transfer(InternetGET::State& state) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
 
     const CURLcode result = curl_easy_perform(curl);
-    answered = result == CURLE_OK;
+    // A body too long to keep arrived all the same: it is answered, without the body.
+    answered = result == CURLE_OK || body.tooLong;
+    if (body.tooLong) body.bytes.clear();
     if (answered) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (!answered) {
       errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
@@ -196,7 +211,7 @@ void transfer(InternetGET::State& state) {
   std::lock_guard<std::mutex> lock(state.mutex);
   state.outcome = answered ? InternetGET::State::Outcome::kResponse : InternetGET::State::Outcome::kError;
   state.status = static_cast<int32_t>(status);
-  state.body = std::move(body);
+  state.body = std::move(body.bytes);
   state.errorText = std::move(errorText);
 }
 
