@@ -54,6 +54,8 @@ void nvBasePrefs::onAutoCheckTimer() {
 
 void nvBasePrefs::scheduleNextCheck() {
   checkIntervalDays = std::min(std::max(checkIntervalDays, kShortestInterval), kLongestInterval);
+  // The update dialog shows the interval as stored from now on, not a text typed before the clamp.
+  daysText = std::to_string(checkIntervalDays);
   const hdi::core::Date next = hdi::core::Date::current() + hdi::core::Duration(checkIntervalDays);
   nextCheckDate = next.format("Y-m-d");
   checkDue = false;

@@ -86,9 +86,10 @@ TEST_F(UpdateDialog, EachShowingSetsTheBoxAndTheFieldFromTheSettings) {
   });
   manualCheck("25.11");
   EXPECT_FALSE(focused);
-  // Closed without a button: the interval in force is scheduled.
+  // Closed without a button: the interval in force is scheduled, and the next showing shows it.
   EXPECT_EQ(gPrefs->checkIntervalDays, 30);
   EXPECT_EQ(gPrefs->nextCheckDate, typecove_test::kNextCheckIn30Days);
+  EXPECT_EQ(gPrefs->daysText, "30");
 }
 
 TEST_F(UpdateDialog, TheBoxSwitchesTheFieldAndWarnsOnlyWhenSwitchedOff) {
@@ -142,14 +143,14 @@ TEST_P(UpdateDialogDays, NotNowTakesTheIntervalClampedAndSchedulesIt) {
   EXPECT_EQ(alertTexts(), c.recommends ? std::vector<std::string>{kRecommendation} : std::vector<std::string>());
   EXPECT_NE(prefsFile().find("\"vCheckFreq\":" + std::to_string(c.interval) + "\r\n"), std::string::npos);
 
-  // The field keeps what the user typed, clamped or not.
+  // The next showing shows the interval as stored.
   std::string shown;
   insideDialog([&] {
     shown = dialogWidget("#2").text;
     click("Not Now");
   });
   manualCheck("25.11");
-  EXPECT_EQ(shown, c.text);
+  EXPECT_EQ(shown, std::to_string(c.interval));
 }
 
 INSTANTIATE_TEST_SUITE_P(
