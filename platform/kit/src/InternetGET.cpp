@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -11,6 +10,7 @@
 
 #include "HostSuites.h"
 #include "PluginState.h"
+#include "UrlScheme.h"
 
 namespace hdi {
 namespace core {
@@ -118,14 +118,6 @@ bool Transfers::gone = false;
 Transfers* transfers() {
   static Transfers all;
   return Transfers::gone ? nullptr : &all;
-}
-
-bool isHttpsUrl(const std::string& url) {
-  static const std::string kScheme = "https://";
-  if (url.size() <= kScheme.size()) return false;
-  for (size_t i = 0; i < kScheme.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
-  return true;
 }
 
 // The body as it arrives, kept up to the bound.
@@ -288,7 +280,7 @@ std::string InternetGET::errorString() const {
 }
 
 InternetGET* makeInternetGET(const std::string& url, const Callback& response, const Callback& error) {
-  if (!Plugin::instance() || !isHttpsUrl(url)) return nullptr;
+  if (!Plugin::instance() || !internal::hasScheme(url, "https://")) return nullptr;
   auto state = std::make_shared<InternetGET::State>();
   state->url = url;
   state->response.reset(response.clone());
