@@ -26,7 +26,6 @@ using tcove::product::kVersionNumber;
 
 const int32_t kShortestInterval = 1;
 const int32_t kLongestInterval = 180;
-const char kOfflinePhrase[] = "Internet appears to be offline.";
 
 // The site's host name, as the alert names the web site.
 std::string makerHostName() {
@@ -34,13 +33,6 @@ std::string makerHostName() {
   const std::string::size_type scheme = host.find("://");
   if (scheme != std::string::npos) host.erase(0, scheme + 3);
   return host.substr(0, host.find('/'));
-}
-
-// The number the reply begins with; 0 when it begins with none.
-double replyValue(const std::string& body) {
-  double value = 0;
-  readLeadingNumber(body, value);
-  return value;
 }
 
 bool isSuccess(int32_t httpStatus) { return httpStatus >= 200 && httpStatus <= 299; }
@@ -62,6 +54,8 @@ void nvBasePrefs::onAutoCheckTimer() {
 
 void nvBasePrefs::scheduleNextCheck() {
   checkIntervalDays = std::min(std::max(checkIntervalDays, kShortestInterval), kLongestInterval);
+  // The update dialog shows the interval as stored from now on, not a text typed before the clamp.
+  daysText = std::to_string(checkIntervalDays);
   const hdi::core::Date next = hdi::core::Date::current() + hdi::core::Duration(checkIntervalDays);
   nextCheckDate = next.format("Y-m-d");
   checkDue = false;
@@ -80,8 +74,10 @@ void nvBasePrefs::onVersionReply() {
   const int32_t status = pendingRequest->status();
   pendingRequest.reset();
 
-  // An error page is no answer, whatever its body begins with.
-  if (body.empty() || !isSuccess(status)) {
+  // An error page is no answer, whatever its body begins with; nor is a body the number reader takes
+  // nothing from: an empty one, or a page without a leading number (a captive portal's login page).
+  double value = 0;
+  if (!isSuccess(status) || !readLeadingNumber(body, value)) {
     if (manualCheck) {
       hdi::core::alert(std::string("Software update check for ") + kName + " plugin failed. Please check " +
                        makerHostName() + " web site for a product update, then contact " + kSupportAddress +
@@ -92,7 +88,6 @@ void nvBasePrefs::onVersionReply() {
   }
 
   // A value that is not a number passes none of the comparisons.
-  const double value = replyValue(body);
   bool showDialog = false;
   if (value <= kVersionNumber && manualCheck) {
     updateLabel.setText(std::string("Your ") + kName + " plugin is up to date.");
@@ -127,11 +122,15 @@ void nvBasePrefs::onVersionReply() {
 }
 
 void nvBasePrefs::onVersionError() {
-  std::string text = std::string("Unable to establish internet connection to check for ") + kName + " plugin update: ";
-  if (pendingRequest) text += pendingRequest->errorString();
+  if (!pendingRequest) return;
+  const std::string error = pendingRequest->errorString();
   pendingRequest.reset();
-  // Only an offline computer is worth telling the user about; an automatic check fails silently.
-  if (manualCheck && text.find(kOfflinePhrase) != std::string::npos) postMessage(text);
+  // The user who asked hears of every failure (an untrusted certificate as much as an offline computer);
+  // an automatic check fails silently.
+  if (manualCheck) {
+    postMessage(std::string("Unable to establish internet connection to check for ") + kName + " plugin update: " +
+                error);
+  }
 }
 
 void nvBasePrefs::startDownload(bool beta) {

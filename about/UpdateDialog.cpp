@@ -17,6 +17,7 @@ namespace {
 using tcove::product::kName;
 
 const int32_t kRecommendedInterval = 30;
+const unsigned char kBackspaceCharacter = 8;
 const unsigned char kDeleteCharacter = 127;
 // The first byte of the UTF-8 form of U+F000 to U+FFFF.
 const unsigned char kPrivateUseLead = 239;
@@ -34,7 +35,17 @@ bool passesFilter(const std::string& key) {
   // through: the buttons read whatever text it leaves safely.
   if (key.empty()) return true;
   const unsigned char first = static_cast<unsigned char>(key[0]);
-  return (first >= '0' && first <= '9') || first == kDeleteCharacter || first == kPrivateUseLead;
+  return (first >= '0' && first <= '9') || first == kBackspaceCharacter || first == kDeleteCharacter ||
+         first == kPrivateUseLead;
+}
+
+// True when after is before with one run of bytes taken out: what Backspace, Delete and cut do. Such a
+// change adds nothing, so it passes whatever key was typed before it.
+bool onlyRemoves(const std::string& before, const std::string& after) {
+  if (after.size() >= before.size()) return false;
+  size_t kept = 0;
+  while (kept < after.size() && after[kept] == before[kept]) ++kept;
+  return before.compare(before.size() - (after.size() - kept), std::string::npos, after, kept) == 0;
 }
 
 }  // namespace
@@ -114,8 +125,9 @@ void nvBasePrefs::onGetUpdate() {
 }
 
 void nvBasePrefs::onDaysFieldChanging() {
-  if (passesFilter(daysField.lastKeyString())) {
-    daysText = daysField.text();
+  const std::string text = daysField.text();
+  if (passesFilter(daysField.lastKeyString()) || onlyRemoves(daysText, text)) {
+    daysText = text;
   } else {
     daysField.setText(daysText);
   }

@@ -89,6 +89,7 @@ class nvBasePrefs {
   // "Y-m-d".
   std::string nextCheckDate;
   hdi::core::ModalDialog updateDialog;
+  // The days field's text: the interval scheduled last, or the text its filter accepted since.
   std::string daysText;
   hdi::core::TextField daysField;
   hdi::core::Label updateLabel;

@@ -385,6 +385,36 @@ TEST_F(AboutBox, OpenInBrowserHandsOverThePageShownAndHides) {
   EXPECT_TRUE(host.windows().documentHasFocus());
 }
 
+// A link followed inside the view may lead anywhere; the system's browser gets only web addresses.
+TEST_F(AboutBox, OpenInBrowserHandsOnlyWebAddressesToTheSystem) {
+  aihost::Host& host = start();
+  const struct {
+    const char* link;
+    bool opened;
+  } links[] = {
+      {"HTTP://www.norvale.example/documentation/", true},
+      {"hTTpS://www.norvale.example/support/", true},
+      {"ms-msdt:/id PCWDiagnostic /skip force /param \"IT_BrowseForFile=/../../$(calc)\"", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"httpsx://www.norvale.example/", false},
+      {"https:", false},
+  };
+  std::vector<std::string> opened;
+  for (const auto& each : links) {
+    SCOPED_TRACE(each.link);
+    openDocumentation();
+    std::string error;
+    ASSERT_TRUE(host.windows().followLink(kHelpPanel, selector(kWebView), each.link, error)) << error;
+    click(kHelpPanel, kOpenInBrowser);
+    if (each.opened) opened.push_back(each.link);
+    EXPECT_EQ(host.runtime().openedUrls(), opened);
+    // The rest of the button's work is done either way.
+    EXPECT_FALSE(window(kHelpPanel).shown);
+    EXPECT_TRUE(host.windows().documentHasFocus());
+  }
+}
+
 TEST_F(AboutBox, CloseHidesWithoutLoading) {
   aihost::Host& host = start();
   openDocumentation();

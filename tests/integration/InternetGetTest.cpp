@@ -88,7 +88,7 @@ class InternetGetTest : public PluginHostTest {
 
 TEST_F(InternetGetTest, AnyStatusWithABodyRunsTheResponseCallbackWithTheWholeBody) {
   HttpsTestServer server;
-  const std::string longBody(200000, 'v');
+  const std::string longBody(hdi::core::kMaxBodyBytes, 'v');  // as long as a body may be
   server.respond("/version.txt?os=linux", 200, "3.2.1\n");
   server.respond("/missing", 404, "<html>Not here</html>");
   server.respond("/broken", 500, "500 oops");
@@ -121,6 +121,35 @@ TEST_F(InternetGetTest, AnyStatusWithABodyRunsTheResponseCallbackWithTheWholeBod
   }
   EXPECT_EQ(server.requests(),
             (std::vector<std::string>{"/version.txt?os=linux", "/missing", "/broken", "/long", "/empty"}));
+}
+
+// A server cannot fill the memory: past the bound the transfer stops, and the client gets the status
+// without any of the body.
+TEST_F(InternetGetTest, ABodyLongerThanTheBoundStopsTheTransferAndIsAnsweredWithoutIt) {
+  HttpsTestServer server;
+  const size_t endless = 64 * hdi::core::kMaxBodyBytes;
+  server.respond("/one-byte-over", 200, std::string(hdi::core::kMaxBodyBytes + 1, 'v'));
+  server.respond("/error-page", 503, std::string(2 * hdi::core::kMaxBodyBytes, 'v'));
+  server.stream("/endless", endless);
+  startHost(server.connectTo(), server.caFile());
+
+  const struct {
+    const char* path;
+    int32_t status;
+  } cases[] = {{"/one-byte-over", 200}, {"/error-page", 503}, {"/endless", 200}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.path);
+    client_ = Client();
+    client_.deleteInCallback = true;
+    ASSERT_NE(client_.make(std::string("https://www.norvale.example") + each.path), nullptr);
+    client_.request->start();
+    ASSERT_TRUE(waitForCallback(client_));
+    EXPECT_EQ(client_.calls, std::vector<std::string>{"response"});
+    EXPECT_EQ(client_.received, "");
+    EXPECT_EQ(client_.status, each.status);
+  }
+  // What went out is what the connection's buffers held when the client stopped reading, far from all.
+  EXPECT_LT(server.streamedBytes(), endless / 4);
 }
 
 TEST_F(InternetGetTest, NoAnswerRunsTheErrorCallbackWithAReason) {

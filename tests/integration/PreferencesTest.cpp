@@ -343,6 +343,26 @@ TEST_F(Preferences, MissingKeysAreAddedAndTheOthersKept) {
   EXPECT_EQ(readBytes(prefsFile()), fileText(stored));
 }
 
+TEST_F(Preferences, SettingsEditedByHandInAnotherKindReadAsTheDefaultsAndAreSavedInTheirOwnKind) {
+  writePrefsFile("{\"Prefs\":{\"SaveCount\":5,\"TypecoveOn\":\"true\",\"vCheckFreq\":\"weekly\",\"autoVCheck\":0,"
+                 "\"pWord\":false}}");
+  makeHost().start();
+  EXPECT_FALSE(gGlobals.automaticMode);
+  EXPECT_EQ(gPrefs->checkIntervalDays, 30);
+  EXPECT_TRUE(gPrefs->autoCheck);
+  EXPECT_EQ(gGlobals.password, "");
+  StoredPrefs stored;
+  stored.saveCount = 7;
+  EXPECT_EQ(readBytes(prefsFile()), fileText(stored));
+
+  // The user's switch reaches the file and is there at the next start.
+  gGlobals.automaticMode = true;
+  gPrefs->writePrefs();
+  closeHost();
+  makeHost().start();
+  EXPECT_TRUE(gGlobals.automaticMode);
+}
+
 TEST_F(Preferences, KeyEditedByHandWithQuotesKeepsEverySettingAcrossStarts) {
   StoredPrefs stored;
   stored.automaticMode = true;

@@ -13,8 +13,10 @@
 #include "UpdateFixture.h"
 #include "aihost/Alerts.h"
 #include "aihost/Clock.h"
+#include "aihost/Menus.h"
 #include "aihost/Runtime.h"
 #include "aihost/Windows.h"
+#include "hdicore/InternetGET.h"
 
 namespace {
 
@@ -28,11 +30,12 @@ const char kUpToDate[] = "Your Typecove plugin is up to date.";
 const char kAvailable[] = "Typecove (version 25.1.1) update is available: ";
 const char kNotSupported[] = "This version of Typecove is not currently supported.";
 const char kNotListed[] = "The plugin Typecove is not currently listed. Please contact support@norvale.example.";
-const char kEmptyReplyAlert[] =
+const char kFailedCheckAlert[] =
     "Software update check for Typecove plugin failed. Please check www.norvale.example web site for a product "
     "update, then contact support@norvale.example if this problem persists.";
 const char kErrorPage[] = "<html><body><h1>500 Internal Server Error</h1></body></html>\n";
 const char kHtmlNotFound[] = "<html><body><h1>404 Not Found</h1></body></html>\n";
+const char kCaptivePortal[] = "<!DOCTYPE html><html><head><title>Hotel Wi-Fi</title></head><body>Sign in</body>";
 
 struct ReplyCase {
   const char* name;
@@ -74,9 +77,10 @@ TEST_P(UpdateCheckReply, IsJudgedAgainstThisVersionAndShownOrTold) {
   // Only a shown dialog (or a user's empty reply) ends the check; otherwise the next launch checks again.
   EXPECT_EQ(gPrefs->nextCheckDate, shown ? kNextCheckIn30Days : kToday);
   EXPECT_EQ(gPrefs->checkDue, !shown);
-  // A failed check (empty or not a success) ends the user's check; a number that shows nothing leaves it.
-  const bool answered = !c.body.empty() && c.status / 100 == 2;
-  EXPECT_EQ(gPrefs->manualCheck, c.manual && !shown && answered);
+  // A failed check (no number read, or not a success) ends the user's check; a number that shows nothing
+  // leaves it.
+  const bool failed = c.alerts == std::vector<std::string>{kFailedCheckAlert};
+  EXPECT_EQ(gPrefs->manualCheck, c.manual && !shown && !failed);
 }
 
 const ReplyCase kReplyCases[] = {
@@ -92,18 +96,29 @@ const ReplyCase kReplyCases[] = {
     {"NotSupportedOnAUsersCheckIsUpToDate", true, 200, "-1", kUpToDate, {}},
     {"NotListedOnTheAutomaticCheck", false, 200, "0", "", {kNotListed}},
     {"NotListedOnAUsersCheckIsUpToDate", true, 200, "0", kUpToDate, {}},
-    {"PageWithoutANumberOnTheAutomaticCheckIsNotListed", false, 200, kHtmlNotFound, "", {kNotListed}},
-    {"PageWithoutANumberOnAUsersCheckIsUpToDate", true, 200, kErrorPage, kUpToDate, {}},
+    // A body the number reader takes nothing from is no answer, whatever the status says.
+    {"PageWithoutANumberOnTheAutomaticCheckSaysNothing", false, 200, kHtmlNotFound, "", {}},
+    {"PageWithoutANumberOnAUsersCheckFails", true, 200, kErrorPage, "", {kFailedCheckAlert}},
+    {"CaptivePortalOnAUsersCheckFails", true, 200, kCaptivePortal, "", {kFailedCheckAlert}},
+    {"TextWithoutALeadingNumberOnAUsersCheckFails", true, 200, "version 26", "", {kFailedCheckAlert}},
+    {"BlanksAloneOnAUsersCheckFail", true, 200, " \r\n", "", {kFailedCheckAlert}},
+    {"SignWithoutDigitsOnTheAutomaticCheckSaysNothing", false, 200, "-", "", {}},
+    {"ZeroFollowedByTextIsNotListed", false, 200, "0 (retired)", "", {kNotListed}},
     {"AnySuccessStatusIsAnAnswer", true, 203, "25.2", std::string(kAvailable) + "25.2", {}},
     // A reply whose status is not a success is no answer, whatever its body says.
-    {"NotFoundOnAUsersCheckFails", true, 404, "404 page not found", "", {kEmptyReplyAlert}},
-    {"ServerErrorOnAUsersCheckFails", true, 500, kErrorPage, "", {kEmptyReplyAlert}},
+    {"NotFoundOnAUsersCheckFails", true, 404, "404 page not found", "", {kFailedCheckAlert}},
+    {"ServerErrorOnAUsersCheckFails", true, 500, kErrorPage, "", {kFailedCheckAlert}},
     {"NotFoundPageOnTheAutomaticCheckSaysNothing", false, 404, kHtmlNotFound, "", {}},
     {"ServerErrorOnTheAutomaticCheckSaysNothing", false, 503, "30", "", {}},
-    {"RedirectOnAUsersCheckFails", true, 302, "30", "", {kEmptyReplyAlert}},
+    {"RedirectOnAUsersCheckFails", true, 302, "30", "", {kFailedCheckAlert}},
+    // A reply longer than the kit keeps is no answer and is never shown.
+    {"ReplyLongerThanTheBoundOnAUsersCheckFails", true, 200, std::string(hdi::core::kMaxBodyBytes + 1, '9'), "",
+     {kFailedCheckAlert}},
+    {"ReplyLongerThanTheBoundOnTheAutomaticCheckSaysNothing", false, 200,
+     "26 " + std::string(hdi::core::kMaxBodyBytes, '.'), "", {}},
     {"NotANumberOnAUsersCheckSaysNothing", true, 200, "nan", "", {}},
     {"NotANumberOnTheAutomaticCheckSaysNothing", false, 200, "NAN(1)", "", {}},
-    {"EmptyReplyOnAUsersCheckAlerts", true, 200, "", "", {kEmptyReplyAlert}},
+    {"EmptyReplyOnAUsersCheckAlerts", true, 200, "", "", {kFailedCheckAlert}},
     {"EmptyReplyOnTheAutomaticCheckSaysNothing", false, 200, "", "", {}},
 };
 
@@ -117,7 +132,7 @@ TEST_F(UpdateCheck, DuringTheStartupPhaseNoticesAreQueuedButAnEmptyReplyAlertsAt
   const std::vector<std::string> queued = gGlobals.queuedMessages;  // the welcome
 
   manualCheck("");
-  EXPECT_EQ(alertTexts(), std::vector<std::string>{kEmptyReplyAlert});
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kFailedCheckAlert});
 
   server_.respond(kVersionPath, 200, "-1");
   gPrefs->manualCheck = false;
@@ -127,7 +142,7 @@ TEST_F(UpdateCheck, DuringTheStartupPhaseNoticesAreQueuedButAnEmptyReplyAlertsAt
   std::vector<std::string> expected = queued;
   expected.push_back(kNotSupported);
   EXPECT_EQ(gGlobals.queuedMessages, expected);
-  EXPECT_EQ(alertTexts(), std::vector<std::string>{kEmptyReplyAlert});
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kFailedCheckAlert});
 }
 
 TEST_F(UpdateCheck, TheReplyIsReadWithADecimalPointWhateverLocaleTheHostSet) {
@@ -151,45 +166,59 @@ TEST_F(UpdateCheck, TheReplyIsReadWithADecimalPointWhateverLocaleTheHostSet) {
   EXPECT_EQ(label, std::string(kAvailable) + "25.2");
 }
 
-TEST_F(UpdateCheck, ConnectionFailuresShowNothingAndKeepTheCheckDue) {
-  aihost::Host& host = startHostAfterStartupPhase();
-  server_.hangUp(kVersionPath);
-
-  gPrefs->checkForUpdate(true);
-  awaitReplies();
-  host.clock().advance(60.0);  // the automatic check fails the same way
-  awaitReplies();
-
-  EXPECT_EQ(server_.requests(), (std::vector<std::string>{kVersionPath, kVersionPath}));
-  // A reply cut short is no sign of being offline, so even the user's check is silent.
-  EXPECT_TRUE(alertTexts().empty());
-  EXPECT_FALSE(gPrefs->manualCheck);  // set by the automatic check, left alone by the failure
-  EXPECT_TRUE(gPrefs->checkDue);
-  EXPECT_EQ(gPrefs->nextCheckDate, kToday);
-}
-
-TEST_F(UpdateCheck, AUserCheckWithoutAnyConnectionSaysSoAndAnAutomaticOneStaysSilent) {
+// The user starts the check from the About box, which closes at once; the failure is told afterwards.
+TEST_F(UpdateCheck, EveryFailureOfAUsersCheckIsToldAndAnAutomaticOneStaysSilent) {
   aihost::Host& host = startHostAfterStartupPhase();
   std::string nobody;
   {
     typecove_test::HttpsTestServer stopped;
     nobody = stopped.connectTo();
   }
-  host.runtime().setNetworkSettings(nobody, server_.caFile());
+  const std::string notice = "Unable to establish internet connection to check for Typecove plugin update: ";
+  const struct {
+    const char* what;
+    std::string connectTo;
+    std::string caFile;
+    bool hangUp;
+    std::string reason;  // how the kit's error text begins, where it says
+  } failures[] = {
+      {"no connection at all", nobody, server_.caFile(), false, "The Internet appears to be offline."},
+      {"certificate not trusted", server_.connectTo(), "", false, ""},
+      {"reply cut off", server_.connectTo(), server_.caFile(), true, ""},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.what);
+    host.runtime().setNetworkSettings(failure.connectTo, failure.caFile);
+    if (failure.hangUp) {
+      server_.hangUp(kVersionPath);
+    } else {
+      server_.respond(kVersionPath, 200, "30");
+    }
+    host.alerts().clear();
+    host.windows().queueForDialog("About Typecove", [&] {
+      std::string error;
+      EXPECT_TRUE(host.windows().click("About Typecove", "Check for updates", error)) << error;
+    });
+    std::string error;
+    EXPECT_TRUE(host.menus().choose("Typecove...", error, "About Norvale Plugins")) << error;
+    aihost::WindowView about;
+    ASSERT_TRUE(host.windows().findWindow("About Typecove", about));
+    EXPECT_FALSE(about.shown);
+    EXPECT_TRUE(alertTexts().empty());
+    awaitReplies();
+    const std::vector<std::string> alerts = alertTexts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].rfind(notice + failure.reason, 0), 0u) << alerts[0];
+    EXPECT_GT(alerts[0].size(), notice.size()) << "the kit's error text is missing";
+    EXPECT_TRUE(gPrefs->manualCheck);  // left as it was by the failure
 
-  gPrefs->checkForUpdate(true);
-  awaitReplies();
-  const std::vector<std::string> alerts = alertTexts();
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0].rfind("Unable to establish internet connection to check for Typecove plugin update: "
-                            "The Internet appears to be offline.", 0),
-            0u)
-      << alerts[0];
-
-  host.alerts().clear();
-  gPrefs->checkForUpdate(false);
-  awaitReplies();
-  EXPECT_TRUE(alertTexts().empty());
+    host.alerts().clear();
+    gPrefs->checkForUpdate(false);
+    awaitReplies();
+    EXPECT_TRUE(alertTexts().empty());
+    EXPECT_TRUE(gPrefs->checkDue);
+    EXPECT_EQ(gPrefs->nextCheckDate, kToday);
+  }
 }
 
 struct AutomaticCase {

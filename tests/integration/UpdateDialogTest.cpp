@@ -86,9 +86,10 @@ TEST_F(UpdateDialog, EachShowingSetsTheBoxAndTheFieldFromTheSettings) {
   });
   manualCheck("25.11");
   EXPECT_FALSE(focused);
-  // Closed without a button: the interval in force is scheduled.
+  // Closed without a button: the interval in force is scheduled, and the next showing shows it.
   EXPECT_EQ(gPrefs->checkIntervalDays, 30);
   EXPECT_EQ(gPrefs->nextCheckDate, typecove_test::kNextCheckIn30Days);
+  EXPECT_EQ(gPrefs->daysText, "30");
 }
 
 TEST_F(UpdateDialog, TheBoxSwitchesTheFieldAndWarnsOnlyWhenSwitchedOff) {
@@ -142,14 +143,14 @@ TEST_P(UpdateDialogDays, NotNowTakesTheIntervalClampedAndSchedulesIt) {
   EXPECT_EQ(alertTexts(), c.recommends ? std::vector<std::string>{kRecommendation} : std::vector<std::string>());
   EXPECT_NE(prefsFile().find("\"vCheckFreq\":" + std::to_string(c.interval) + "\r\n"), std::string::npos);
 
-  // The field keeps what the user typed, clamped or not.
+  // The next showing shows the interval as stored.
   std::string shown;
   insideDialog([&] {
     shown = dialogWidget("#2").text;
     click("Not Now");
   });
   manualCheck("25.11");
-  EXPECT_EQ(shown, c.text);
+  EXPECT_EQ(shown, std::to_string(c.interval));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,13 +183,21 @@ TEST_F(UpdateDialog, TheFilterJudgesTheLastTypedKey) {
       {"digit", [&](std::string& e) { windows.type(kUpdateTitle, "#2", "4", e); }, "4"},
       {"letter", [&](std::string& e) { windows.type(kUpdateTitle, "#2", "a", e); }, "4"},
       {"second digit", [&](std::string& e) { windows.type(kUpdateTitle, "#2", "2", e); }, "42"},
-      {"backspace", [&](std::string& e) { windows.pressKey(kUpdateTitle, "#2", aihost::Key::Backspace, e); }, "42"},
+      {"backspace", [&](std::string& e) { windows.pressKey(kUpdateTitle, "#2", aihost::Key::Backspace, e); }, "4"},
+      // A paste right after a typed key is judged by it.
+      {"paste after backspace", [&](std::string& e) { windows.paste(kUpdateTitle, "#2", "2", e); }, "42"},
       // The field takes no control character, but a paste right after it is judged by it.
       {"byte 127", [&](std::string& e) { windows.type(kUpdateTitle, "#2", "\x7f", e); }, "42"},
       {"paste after byte 127", [&](std::string& e) { windows.paste(kUpdateTitle, "#2", "5", e); }, "425"},
       {"U+F000", [&](std::string& e) { windows.type(kUpdateTitle, "#2", "\xef\x80\x80", e); }, "425\xef\x80\x80"},
       {"U+00E9", [&](std::string& e) { windows.type(kUpdateTitle, "#2", "\xc3\xa9", e); }, "425\xef\x80\x80"},
-      {"digit again", [&](std::string& e) { windows.type(kUpdateTitle, "#2", "1", e); }, "425\xef\x80\x80" "1"},
+      // Delete and cut only take text out: they pass whatever key was typed before them.
+      {"delete after a refused key",
+       [&](std::string& e) { windows.pressKey(kUpdateTitle, "#2", aihost::Key::Home, e);
+                             windows.pressKey(kUpdateTitle, "#2", aihost::Key::Delete, e); }, "25\xef\x80\x80"},
+      {"cut after a refused key", [&](std::string& e) { windows.pressKey(kUpdateTitle, "#2", aihost::Key::SelectAll, e);
+                                                         windows.cut(kUpdateTitle, "#2", e); }, ""},
+      {"digit again", [&](std::string& e) { windows.type(kUpdateTitle, "#2", "1", e); }, "1"},
       // Delete types nothing: judged by the digit before it.
       {"delete", [&](std::string& e) { windows.pressKey(kUpdateTitle, "#2", aihost::Key::SelectAll, e);
                                         windows.pressKey(kUpdateTitle, "#2", aihost::Key::Delete, e); }, ""},

@@ -2,8 +2,10 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -19,6 +21,7 @@ struct HttpsTestServer::Impl {
     int status;
     std::string body;
     bool hangUp;
+    size_t streamed = 0;  // a body of this many bytes made as it is sent, in place of body
   };
 
   std::string certificateFile() const { return folder.file("server.pem"); }
@@ -46,6 +49,16 @@ struct HttpsTestServer::Impl {
           1024, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
       return;
     }
+    if (reply.streamed > 0) {
+      response.set_content_provider(reply.streamed, "text/plain",
+                                    [this](size_t, size_t left, httplib::DataSink& sink) {
+                                      const std::string chunk(std::min<size_t>(left, 64 * 1024), 'x');
+                                      if (!sink.write(chunk.data(), chunk.size())) return false;
+                                      streamedBytes += chunk.size();
+                                      return true;
+                                    });
+      return;
+    }
     response.set_content(reply.body, "text/plain");
   }
 
@@ -54,6 +67,7 @@ struct HttpsTestServer::Impl {
   int port = 0;
   std::thread thread;
   std::atomic<bool> loopEnded{false};
+  std::atomic<size_t> streamedBytes{0};
   mutable std::mutex mutex;
   std::map<std::string, Reply> replies;
   std::vector<std::string> requests;
@@ -61,6 +75,8 @@ struct HttpsTestServer::Impl {
 
 HttpsTestServer::HttpsTestServer() : impl_(new Impl) {
   Impl& impl = *impl_;
+  // A client that stops a long reply closes its end: the next write must fail, not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
   impl.makeCertificate();
   impl.server.reset(new httplib::SSLServer(impl.certificateFile().c_str(), impl.keyFile().c_str()));
   if (!impl.server->is_valid()) throw std::runtime_error("the test server cannot use its certificate");
@@ -104,6 +120,13 @@ void HttpsTestServer::hangUp(const std::string& pathWithQuery) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->replies[pathWithQuery] = Impl::Reply{200, "", true};
 }
+
+void HttpsTestServer::stream(const std::string& pathWithQuery, size_t bytes) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->replies[pathWithQuery] = Impl::Reply{200, "", false, bytes};
+}
+
+size_t HttpsTestServer::streamedBytes() const { return impl_->streamedBytes; }
 
 std::vector<std::string> HttpsTestServer::requests() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);

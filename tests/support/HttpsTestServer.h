@@ -3,6 +3,7 @@
 // settings: connectTo() as the connect-to entry and caFile() as the extra CA bundle.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ class HttpsTestServer {
   // before any byte of the body: the reply is cut off. (The server cannot close before the status line;
   // for no connection at all, use the address of a server already destroyed.)
   void hangUp(const std::string& pathWithQuery);
+
+  // A GET of pathWithQuery answers 200 with a body of `bytes` bytes, made as it is sent, so that a long one
+  // costs only what the client takes. streamedBytes() tells how many went out before the client closed.
+  void stream(const std::string& pathWithQuery, size_t bytes);
+  size_t streamedBytes() const;
 
   // The paths with queries received so far, in order.
   std::vector<std::string> requests() const;

@@ -164,28 +164,51 @@ TEST_F(PreferencesStore, TwoSavesInARowDifferOnlyInSaveCount) {
   EXPECT_EQ(readBytes(path), first);
 }
 
-TEST_F(PreferencesStore, MemberOfAnotherKindGivesTheDefaultAndStaysAsStored) {
-  writeBytes(path, "{\"Prefs\":{\"vCheckFreq\":\"weekly\",\"autoVCheck\":1,\"pWord\":false}}");
+TEST_F(PreferencesStore, MemberOfAnotherKindGivesTheDefaultUntilWrittenInTheEntrysOwnKind) {
+  writeBytes(path,
+             "{\"Prefs\":{\"vCheckFreq\":\"weekly\",\"autoVCheck\":1,\"pWord\":false,\"TypecoveOn\":\"true\","
+             "\"freeMode\":[true]}}");
   Preferences prefs = loaded();
   NumberPref freq;
-  BoolPref autoCheck;
+  BoolPref autoCheck, typecoveOn, freeMode;
   StringPref password;
   EXPECT_FALSE(prefs.persistentNumber("vCheckFreq", 30, freq));
   EXPECT_FALSE(prefs.persistentBool("autoVCheck", true, autoCheck));
   EXPECT_FALSE(prefs.persistentString("pWord", "secret", password));
+  EXPECT_FALSE(prefs.persistentBool("TypecoveOn", false, typecoveOn));
+  EXPECT_FALSE(prefs.persistentBool("freeMode", false, freeMode));
   EXPECT_EQ(freq.value(), 30);
   EXPECT_TRUE(autoCheck.value());
   EXPECT_EQ(password.value(), "secret");
+  EXPECT_FALSE(typecoveOn.value());
+  EXPECT_FALSE(freeMode.value());
 
+  // Unwritten, the members stay as they were stored.
+  ASSERT_TRUE(prefs.save(path));
+  const std::string unwritten = readBytes(path);
+  for (const char* member : {"\"vCheckFreq\":\"weekly\"", "\"autoVCheck\":1,", "\"pWord\":false,",
+                             "\"TypecoveOn\":\"true\",", "\"freeMode\":\r\n\t\t[\r\n\t\t\ttrue\r\n\t\t],"})
+    EXPECT_NE(unwritten.find(member), std::string::npos) << member << " in " << unwritten;
+
+  // Written, each takes the entry's kind in its place; a copy made before the write sees it.
+  const BoolPref sameSwitch = typecoveOn;
   freq.setValue(5);
   autoCheck.setValue(false);
   password.setValue("other");
+  typecoveOn.setValue(true);
   EXPECT_EQ(freq.value(), 5);
+  EXPECT_TRUE(sameSwitch.value());
   ASSERT_TRUE(prefs.save(path));
-  const std::string text = readBytes(path);
-  EXPECT_NE(text.find("\"vCheckFreq\":\"weekly\""), std::string::npos);
-  EXPECT_NE(text.find("\"autoVCheck\":1,"), std::string::npos);
-  EXPECT_NE(text.find("\"pWord\":false,"), std::string::npos);
+  EXPECT_EQ(readBytes(path),
+            "{\r\n\t\"Prefs\":\r\n\t{\r\n\t\t\"SaveCount\":2,\r\n\t\t\"TypecoveOn\":true,\r\n\t\t\"__vn\":0,\r\n"
+            "\t\t\"__vs\":\"\",\r\n\t\t\"autoVCheck\":false,\r\n\t\t\"freeMode\":\r\n\t\t[\r\n\t\t\ttrue\r\n\t\t],\r\n"
+            "\t\t\"pWord\":\"other\",\r\n\t\t\"vCheckFreq\":5\r\n\t}\r\n}");
+
+  Preferences again = loaded();
+  EXPECT_TRUE(again.persistentBool("TypecoveOn", false, typecoveOn));
+  EXPECT_TRUE(typecoveOn.value());
+  EXPECT_TRUE(again.persistentNumber("vCheckFreq", 30, freq));
+  EXPECT_EQ(freq.value(), 5);
 }
 
 TEST_F(PreferencesStore, HandWrittenFileReadsAndIsRewrittenInTheDialect) {

@@ -6,6 +6,7 @@
 #include "AIRuntime.h"
 #include "AIURL.h"
 #include "HostSuites.h"
+#include "UrlScheme.h"
 
 namespace hdi {
 namespace core {
@@ -98,6 +99,8 @@ int32_t Illustrator::modifierKeys() const {
 }
 
 bool Illustrator::openURL(const std::string& url) {
+  // Another scheme ("ms-msdt:", "file:") would start whatever program the system has for it.
+  if (!internal::hasScheme(url, "http://") && !internal::hasScheme(url, "https://")) return false;
   const auto* browser = internal::pluginSuite<AIURLSuite>(kAIURLSuite, kAIURLSuiteVersion);
   AIBoolean opened = 0;
   return browser && browser->OpenURL && browser->OpenURL(url.c_str(), &opened) == kSPNoError && opened;

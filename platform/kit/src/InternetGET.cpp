@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -11,6 +10,7 @@
 
 #include "HostSuites.h"
 #include "PluginState.h"
+#include "UrlScheme.h"
 
 namespace hdi {
 namespace core {
@@ -120,17 +120,22 @@ Transfers* transfers() {
   return Transfers::gone ? nullptr : &all;
 }
 
-bool isHttpsUrl(const std::string& url) {
-  static const std::string kScheme = "https://";
-  if (url.size() <= kScheme.size()) return false;
-  for (size_t i = 0; i < kScheme.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
-  return true;
-}
+// The body as it arrives, kept up to the bound.
+struct BodyBuffer {
+  std::string bytes;
+  bool tooLong = false;
+};
 
 size_t appendBody(char* data, size_t size, size_t count, void* userData) {
-  static_cast<std::string*>(userData)->append(data, size * count);
-  return size * count;
+  BodyBuffer& body = *static_cast<BodyBuffer*>(userData);
+  const size_t length = size * count;
+  if (length > kMaxBodyBytes - body.bytes.size()) {
+    // Taking less than was given ends the transfer here: a server cannot fill the memory.
+    body.tooLong = true;
+    return 0;
+  }
+  body.bytes.append(data, length);
+  return length;
 }
 
 int stopWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -139,7 +144,7 @@ int stopWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_o
 
 // The whole transfer on the worker: a body (whatever the status) or the reason there is none.
 void transfer(InternetGET::State& state) {
-  std::string body;
+  BodyBuffer body;
   std::string errorText;
   long status = 0;
   bool answered = false;
@@ -180,7 +185,9 @@ void transfer(InternetGET::State& state) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
 
     const CURLcode result = curl_easy_perform(curl);
-    answered = result == CURLE_OK;
+    // A body too long to keep arrived all the same: it is answered, without the body.
+    answered = result == CURLE_OK || body.tooLong;
+    if (body.tooLong) body.bytes.clear();
     if (answered) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (!answered) {
       errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
@@ -196,7 +203,7 @@ void transfer(InternetGET::State& state) {
   std::lock_guard<std::mutex> lock(state.mutex);
   state.outcome = answered ? InternetGET::State::Outcome::kResponse : InternetGET::State::Outcome::kError;
   state.status = static_cast<int32_t>(status);
-  state.body = std::move(body);
+  state.body = std::move(body.bytes);
   state.errorText = std::move(errorText);
 }
 
@@ -273,7 +280,7 @@ std::string InternetGET::errorString() const {
 }
 
 InternetGET* makeInternetGET(const std::string& url, const Callback& response, const Callback& error) {
-  if (!Plugin::instance() || !isHttpsUrl(url)) return nullptr;
+  if (!Plugin::instance() || !internal::hasScheme(url, "https://")) return nullptr;
   auto state = std::make_shared<InternetGET::State>();
   state->url = url;
   state->response.reset(response.clone());

@@ -3,19 +3,19 @@
 namespace hdi {
 namespace core {
 
-bool BoolPref::value() const { return node_ && node_->boolValue(); }
+bool BoolPref::value() const { return node_ && current().boolValue(); }
 
 void BoolPref::setValue(bool value) {
   if (node_) node_->setBool(value);
 }
 
-int64_t NumberPref::value() const { return node_ ? node_->integerValue() : 0; }
+int64_t NumberPref::value() const { return node_ ? current().integerValue() : 0; }
 
 void NumberPref::setValue(int64_t value) {
   if (node_) node_->setInteger(value);
 }
 
-std::string StringPref::value() const { return node_ ? node_->stringValue() : std::string(); }
+std::string StringPref::value() const { return node_ ? current().stringValue() : std::string(); }
 
 void StringPref::setValue(const std::string& value) {
   if (node_) node_->setString(value);

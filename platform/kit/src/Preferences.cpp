@@ -123,18 +123,15 @@ bool Preferences::bindEntry(const std::string& key, json::Node defaultValue, boo
   const auto& root = document_->root;
   json::Node* prefs = root ? root->find(kPrefsKey) : nullptr;
   if (!prefs) {
-    entry.bind(nullptr);
+    entry.bind(nullptr, json::Node());
     return false;
   }
   json::Node* member = prefs->find(key);
-  if (member && !(member->*isKind)()) {
-    // The stored member keeps its kind and value; the entry works on a detached default.
-    entry.bind(std::make_shared<json::Node>(std::move(defaultValue)));
-    return false;
-  }
-  if (!member) member = prefs->insert(key, std::move(defaultValue));
-  entry.bind(std::shared_ptr<json::Node>(root, member));
-  return true;
+  // A member of another kind stays as stored until the entry is written; till then it reads the default.
+  const bool ownKind = !member || (member->*isKind)();
+  if (!member) member = prefs->insert(key, defaultValue);
+  entry.bind(std::shared_ptr<json::Node>(root, member), std::move(defaultValue));
+  return ownKind;
 }
 
 }  // namespace core

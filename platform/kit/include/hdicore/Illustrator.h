@@ -89,6 +89,8 @@ class Illustrator {
   std::string userOrganization() const;
   // ModifierKey bits held now.
   int32_t modifierKeys() const;
+  // Hands an http:// or https:// address (scheme in any case) to the default browser; any other address
+  // is not handed over (false).
   bool openURL(const std::string& url);
 
   uint32_t menuGroupCount() const;

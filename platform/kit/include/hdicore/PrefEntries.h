@@ -15,6 +15,8 @@ class Preferences;
 
 // A handle: copies share the bound value. Empty until the store binds it; an empty entry reads as
 // false, 0 or "" and ignores writes. Writing changes the document in memory, not the file.
+// While the member holds another kind (a file edited by hand), the entry reads its default and the
+// member stays as stored; a write puts the entry's own kind in its place.
 class PrefEntry {
  public:
   bool isEmpty() const { return !node_; }
@@ -23,11 +25,19 @@ class PrefEntry {
   PrefEntry() = default;
   ~PrefEntry() = default;
 
+  // The member, or the default while the member holds another kind. Only for a bound entry.
+  const json::Node& current() const { return node_->kind() == default_.kind() ? *node_ : default_; }
+
   std::shared_ptr<json::Node> node_;
 
  private:
   friend class Preferences;
-  void bind(std::shared_ptr<json::Node> node) { node_ = std::move(node); }
+  void bind(std::shared_ptr<json::Node> node, json::Node defaultValue) {
+    node_ = std::move(node);
+    default_ = std::move(defaultValue);
+  }
+
+  json::Node default_;
 };
 
 class BoolPref : public PrefEntry {

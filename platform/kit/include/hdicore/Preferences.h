@@ -40,9 +40,9 @@ class Preferences {
   bool save(const std::string& path);
 
   // Binds the entry to the member of "Prefs" under key, adding it with the default when it is
-  // missing; true then. When the member holds another kind, the entry gets a value of its own
-  // holding the default, outside the document (false). With no document the entry is made empty
-  // (false).
+  // missing; true then. When the member holds another kind, the entry reads the default and the
+  // member stays as stored until the entry is written, which gives it the entry's kind (false).
+  // With no document the entry is made empty (false).
   bool persistentBool(const std::string& key, bool defaultValue, BoolPref& entry);
   bool persistentNumber(const std::string& key, int64_t defaultValue, NumberPref& entry);
   bool persistentString(const std::string& key, const std::string& defaultValue, StringPref& entry);
