@@ -502,26 +502,45 @@ TEST_F(PreferencesStore, LinkedFileGetsTheSettingsAndTheLinksStay) {
   }
 }
 
-// A folder that refuses new files to nobody: the save writes a file nobody may write in place.
+// A folder that refuses new files to nobody: the save writes a file nobody may write in place. With
+// no room for the new text (a write limit below it, as on a full disk) the older file stays whole.
 TEST_F(PreferencesStore, FolderRefusingNewFilesIsSavedInPlaceWhereTheFileMayBeWritten) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
   ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
-  for (const bool writable : {true, false}) {
-    SCOPED_TRACE(writable ? "writable file" : "file not writable");
+  const struct {
+    const char* what;
+    bool writable;
+    rlim_t sizeLimit;
+    bool saved;
+  } cases[] = {{"writable file", true, RLIM_INFINITY, true},
+               {"file not writable", false, RLIM_INFINITY, false},
+               {"no room for the new text", true, 512, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     writeBytes(path, kFirstStartupFile);
-    ASSERT_EQ(::chown(path.c_str(), writable ? typecove_test::nobodyUser() : 0, typecove_test::nobodyGroup()), 0);
+    ASSERT_EQ(::chown(path.c_str(), c.writable ? typecove_test::nobodyUser() : 0, typecove_test::nobodyGroup()), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     const ino_t before = inodeOf(path);
-    const std::optional<int> status = runAsNobody([this] {
+    const std::optional<int> status = runAsNobody([&] {
       Preferences prefs;
-      return prefs.load(path) && prefs.save(path) ? 10 : 11;
+      if (!prefs.load(path)) return 12;
+      if (c.sizeLimit != RLIM_INFINITY) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
+        limit.rlim_cur = c.sizeLimit;
+        StringPref password;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || !prefs.persistentString("pWord", "", password)) return 12;
+        password.setValue(std::string(4096, 'x'));
+      }
+      return prefs.save(path) ? 10 : 11;
     });
     ASSERT_TRUE(status.has_value());
     if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
-    EXPECT_EQ(*status, writable ? 10 : 11);
+    EXPECT_EQ(*status, c.saved ? 10 : 11);
     EXPECT_EQ(inodeOf(path), before);
-    EXPECT_EQ(readBytes(path), writable ? savedAgain() : std::string(kFirstStartupFile));
-    EXPECT_EQ(modeOf(path), writable ? 0600u : 0644u);
+    EXPECT_EQ(readBytes(path), c.saved ? savedAgain() : std::string(kFirstStartupFile));
+    EXPECT_EQ(modeOf(path), c.writable ? 0600u : 0644u);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
   }
 }
