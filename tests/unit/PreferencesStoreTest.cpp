@@ -680,7 +680,7 @@ TEST_F(PreferencesStore, DeviceIsNeitherReadNorSetAside) {
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
-// Saves killed inside their write, with unnamed and with named temporaries; one stopped save stays
+// Saves killed just before their rename, with unnamed and with named temporaries; one stopped save stays
 // alive meanwhile and keeps its temporary.
 TEST_F(PreferencesStore, KilledSavesLeaveNothingOnceASaveCompletesAndALiveOneIsLeftAlone) {
   writeBytes(path, kFirstStartupFile);
