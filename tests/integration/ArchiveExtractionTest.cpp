@@ -234,6 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredBytesCase{"WrongCrc", zipWithWrongCrc(), true},
         StoredBytesCase{"EmptyZip", kEmptyZip, true},
         StoredBytesCase{"LongestComment", zipWithComment(0xFFFF), true},
+        // its end record one byte farther from the end than the longest comment puts it
+        StoredBytesCase{"TrailingBytesOneBeyondTheLongestComment", kZipBytes + std::string(0x10000, '\x5a'), false},
         StoredBytesCase{"NoZipBytes", "", false},
         StoredBytesCase{"RandomBytes", randomBytes(4096), false},
         StoredBytesCase{"NotAZip", "these bytes are no zip at all", false},

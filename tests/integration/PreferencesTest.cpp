@@ -407,7 +407,8 @@ TEST_F(Preferences, IntervalBeyondThirtyTwoBitsIsHeldAtTheNearestEndUntilSchedul
   }
 }
 
-// A file that does not read is kept beside the fresh one, byte for byte, and nothing else changes.
+// A file that does not read is kept beside the fresh one, byte for byte, under the next free name: a
+// copy kept by an earlier start stays. Nothing else changes.
 TEST_F(Preferences, FileThatDoesNotReadIsSetAsideAndStartUsesTheDefaultsWithoutAnAlert) {
   StoredPrefs edited;
   edited.automaticMode = true;
@@ -423,6 +424,7 @@ TEST_F(Preferences, FileThatDoesNotReadIsSetAsideAndStartUsesTheDefaultsWithoutA
     SCOPED_TRACE(text.substr(0, 60));
     writePrefsFile(text);
     writeBytes(prefsFile() + ".unreadable", "set aside by an earlier start");
+    std::filesystem::remove(prefsFile() + ".unreadable-2");
     aihost::Host& host = makeHost();
     host.start();
 
@@ -432,14 +434,16 @@ TEST_F(Preferences, FileThatDoesNotReadIsSetAsideAndStartUsesTheDefaultsWithoutA
     EXPECT_FALSE(gGlobals.automaticMode);
     EXPECT_EQ(gGlobals.password, "");
     EXPECT_EQ(readBytes(prefsFile()), fileText(StoredPrefs()));
-    EXPECT_EQ(readBytes(prefsFile() + ".unreadable"), text);
+    EXPECT_EQ(readBytes(prefsFile() + ".unreadable-2"), text);
     closeHost();
 
     // The fresh file reads: later starts leave what was set aside alone.
     makeHost().start();
     closeHost();
-    EXPECT_EQ(readBytes(prefsFile() + ".unreadable"), text);
-    EXPECT_EQ(productFolderNames(), (std::vector<std::string>{"Preferences", "Preferences.unreadable"}));
+    EXPECT_EQ(readBytes(prefsFile() + ".unreadable"), "set aside by an earlier start");
+    EXPECT_EQ(readBytes(prefsFile() + ".unreadable-2"), text);
+    EXPECT_EQ(productFolderNames(),
+              (std::vector<std::string>{"Preferences", "Preferences.unreadable", "Preferences.unreadable-2"}));
   }
 }
 

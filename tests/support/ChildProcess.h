@@ -1,6 +1,6 @@
 // Cases that must run in a process of their own: one that could hang (bounded, so a regression fails
-// instead of hanging the run), one that runs as an unprivileged user, and a save stopped inside its
-// writer so that it can be killed there.
+// instead of hanging the run), one that runs as an unprivileged user, and a save stopped with its
+// temporary named so that it can be killed there.
 #pragma once
 
 #include <fcntl.h>
@@ -97,8 +97,8 @@ inline std::optional<int> runAsNobody(const std::function<int()>& body) {
   return runInChild([&body] { return becomeNobody() ? body() : kChildCannotDrop; });
 }
 
-// A child stopped inside a replace, between its writer and the temporary's naming: it holds its
-// temporary and the temporary's lock until it is killed.
+// A child stopped inside a replace, its temporary written, on disk and named but not yet renamed over
+// the target: it holds the temporary and the temporary's lock until it is killed.
 class StoppedSave {
  public:
   StoppedSave() = default;
@@ -106,8 +106,9 @@ class StoppedSave {
   StoppedSave(const StoppedSave&) = delete;
   StoppedSave& operator=(const StoppedSave&) = delete;
 
-  // Forks a child that runs save with its replaces stopping after the writer (with named
-  // temporaries only, when named); true once the child has stopped there.
+  // Forks a child that runs save with its replaces stopping before the rename (with temporaries
+  // created named, when named; else made unnamed and named once whole); true once the child has
+  // stopped there.
   bool start(const std::function<void()>& save, bool named) {
     int stopped[2];
     if (::pipe2(stopped, O_CLOEXEC) != 0) return false;
@@ -117,9 +118,9 @@ class StoppedSave {
       ::close(stopped[0]);
       stopSignal() = stopped[1];
       fileio::testing::allowUnnamedTemporaries(!named);
-      fileio::testing::setAfterWriteHook(&stopHere);
+      fileio::testing::setBeforeRenameHook(&stopHere);
       save();
-      ::_exit(1);  // the save never reached its writer
+      ::_exit(1);  // the save never reached its rename
     }
     ::close(stopped[1]);
     char byte = 0;

@@ -2,8 +2,10 @@
 // counters and its entries.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <sys/resource.h>
@@ -15,6 +17,7 @@
 
 #include "ChildProcess.h"
 #include "TempFolder.h"
+#include "fileio/SafeWriteTesting.h"
 #include "hdicore/Preferences.h"
 
 using hdi::core::BoolPref;
@@ -64,6 +67,8 @@ const char kFirstStartupFile[] =
 
 class PreferencesStore : public ::testing::Test {
  protected:
+  void TearDown() override { fileio::testing::setSystemCalls(fileio::testing::realSystemCalls()); }
+
   // Loads path into a fresh store.
   Preferences loaded() {
     Preferences prefs;
@@ -255,7 +260,8 @@ TEST_F(PreferencesStore, PasswordWithQuotesAndBackslashesReadsBackUnchanged) {
   }
 }
 
-// A file that cannot be parsed may still hold the user's settings: the first save sets it aside.
+// A file that cannot be parsed may still hold the user's settings: the first save sets it aside,
+// under the next free name, so that every copy kept before stays.
 TEST_F(PreferencesStore, UnusableFileGivesAFreshDocumentAndIsSetAsideByTheNextSave) {
   std::string cutShort = kFirstStartupFile;
   cutShort.resize(cutShort.find("\"freeMode\""));
@@ -266,8 +272,12 @@ TEST_F(PreferencesStore, UnusableFileGivesAFreshDocumentAndIsSetAsideByTheNextSa
   const std::string typo = "{\"Prefs\":{\"pWord\":\"secret\",\"autoVCheck\":tru}}";
   const std::string unusable[] = {cutShort, "not json", "[1,2]", "{\"Prefs\":{\"a\":1}", tooDeep, justTooDeep, typo};
   writeBytes(unreadable, "an older unreadable file");
+  std::vector<std::string> names = {"Preferences", "Preferences.unreadable"};
+  int number = 1;
   for (const std::string& text : unusable) {
     SCOPED_TRACE(text.substr(0, 40));
+    const std::string kept = unreadable + "-" + std::to_string(++number);
+    names.push_back("Preferences.unreadable-" + std::to_string(number));
     writeBytes(path, text);
     Preferences prefs = loaded();
     EXPECT_EQ(readBytes(path), text);
@@ -276,10 +286,11 @@ TEST_F(PreferencesStore, UnusableFileGivesAFreshDocumentAndIsSetAsideByTheNextSa
     EXPECT_TRUE(typecoveOn.value());
     ASSERT_TRUE(prefs.save(path));
     EXPECT_EQ(readBytes(path), kFreshFileWithTypecoveOn);
-    EXPECT_EQ(readBytes(unreadable), text);
+    EXPECT_EQ(readBytes(kept), text);
     ASSERT_TRUE(prefs.save(path));  // once set aside, saves write as ever
-    EXPECT_EQ(readBytes(unreadable), text);
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Preferences", "Preferences.unreadable"}));
+    EXPECT_EQ(readBytes(kept), text);
+    EXPECT_EQ(readBytes(unreadable), "an older unreadable file");
+    EXPECT_EQ(namesIn(folder.path()), names);
   }
 }
 
@@ -393,6 +404,21 @@ TEST_F(PreferencesStore, FileIsOwnerOnlyAcrossSavesWhateverModeAnOlderFileHad) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_NE(info.st_ino, before);  // written beside and renamed over the old file
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
+
+  // A file system that keeps fixed modes refuses every change: the file is created owner-only.
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+  calls.fchmod = [](int, mode_t) {
+    errno = EPERM;
+    return -1;
+  };
+  fileio::testing::setSystemCalls(calls);
+  const mode_t plainMask = ::umask(022);
+  const bool savedWithFixedModes = prefs.save(path);
+  ::umask(plainMask);
+  ASSERT_TRUE(savedWithFixedModes);
+  EXPECT_EQ(modeOf(path), 0600u);
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 TEST_F(PreferencesStore, SaveThatCannotWriteEverythingKeepsTheOlderFileWhole) {
@@ -499,26 +525,45 @@ TEST_F(PreferencesStore, LinkedFileGetsTheSettingsAndTheLinksStay) {
   }
 }
 
-// A folder that refuses new files to nobody: the save writes a file nobody may write in place.
+// A folder that refuses new files to nobody: the save writes a file nobody may write in place. With
+// no room for the new text (a write limit below it, as on a full disk) the older file stays whole.
 TEST_F(PreferencesStore, FolderRefusingNewFilesIsSavedInPlaceWhereTheFileMayBeWritten) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
   ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
-  for (const bool writable : {true, false}) {
-    SCOPED_TRACE(writable ? "writable file" : "file not writable");
+  const struct {
+    const char* what;
+    bool writable;
+    rlim_t sizeLimit;
+    bool saved;
+  } cases[] = {{"writable file", true, RLIM_INFINITY, true},
+               {"file not writable", false, RLIM_INFINITY, false},
+               {"no room for the new text", true, 512, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     writeBytes(path, kFirstStartupFile);
-    ASSERT_EQ(::chown(path.c_str(), writable ? typecove_test::nobodyUser() : 0, typecove_test::nobodyGroup()), 0);
+    ASSERT_EQ(::chown(path.c_str(), c.writable ? typecove_test::nobodyUser() : 0, typecove_test::nobodyGroup()), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     const ino_t before = inodeOf(path);
-    const std::optional<int> status = runAsNobody([this] {
+    const std::optional<int> status = runAsNobody([&] {
       Preferences prefs;
-      return prefs.load(path) && prefs.save(path) ? 10 : 11;
+      if (!prefs.load(path)) return 12;
+      if (c.sizeLimit != RLIM_INFINITY) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
+        limit.rlim_cur = c.sizeLimit;
+        StringPref password;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || !prefs.persistentString("pWord", "", password)) return 12;
+        password.setValue(std::string(4096, 'x'));
+      }
+      return prefs.save(path) ? 10 : 11;
     });
     ASSERT_TRUE(status.has_value());
     if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
-    EXPECT_EQ(*status, writable ? 10 : 11);
+    EXPECT_EQ(*status, c.saved ? 10 : 11);
     EXPECT_EQ(inodeOf(path), before);
-    EXPECT_EQ(readBytes(path), writable ? savedAgain() : std::string(kFirstStartupFile));
-    EXPECT_EQ(modeOf(path), writable ? 0600u : 0644u);
+    EXPECT_EQ(readBytes(path), c.saved ? savedAgain() : std::string(kFirstStartupFile));
+    EXPECT_EQ(modeOf(path), c.writable ? 0600u : 0644u);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
   }
 }
@@ -575,20 +620,76 @@ TEST_F(PreferencesStore, UnreadableFileALinkNamesIsSetAsideBesideItselfAndTheLin
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Preferences", "files"}));
 }
 
-// When the unreadable file cannot be set aside, no save writes over it.
+int renameWithoutNoReplace(int, const char*, int, const char*, unsigned) {
+  errno = EINVAL;
+  return -1;
+}
+
+// Whatever stands at a name a copy could be kept under is passed over, and stays as it was: the copy
+// takes the next free name. Where the file system cannot rename without replacing, a link to the new
+// name and the old name's removal do the same.
+TEST_F(PreferencesStore, WhateverStandsAtTheNameOfAKeptCopyIsPassedOver) {
+  const std::string typo = "{\"Prefs\":{\"pWord\":\"kept\" nope}}";
+  const std::string elsewhere = folder.file("elsewhere");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> check;
+  } standing[] = {
+      {"file", [&] { writeBytes(unreadable, "kept before"); },
+       [&] { EXPECT_EQ(readBytes(unreadable), "kept before"); }},
+      {"folder", [&] { fs::create_directories(unreadable + "/inside"); },
+       [&] { EXPECT_TRUE(fs::is_directory(unreadable + "/inside")); }},
+      {"link", [&] {
+         writeBytes(elsewhere, "named by a link");
+         fs::create_symlink(elsewhere, unreadable);
+       },
+       [&] {
+         EXPECT_EQ(fs::read_symlink(unreadable), elsewhere);
+         EXPECT_EQ(readBytes(elsewhere), "named by a link");
+       }},
+      {"dangling link", [&] { fs::create_symlink(folder.file("missing"), unreadable); },
+       [&] { EXPECT_EQ(fs::read_symlink(unreadable), folder.file("missing")); }},
+  };
+  for (const bool noReplaceRename : {true, false}) {
+    fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+    if (!noReplaceRename) calls.renameat2 = &renameWithoutNoReplace;
+    fileio::testing::setSystemCalls(calls);
+    for (const auto& c : standing) {
+      SCOPED_TRACE(std::string(c.what) + (noReplaceRename ? "" : ", linked and removed"));
+      c.make();
+      writeBytes(unreadable + "-2", "kept before too");
+      writeBytes(path, typo);
+      Preferences prefs = loaded();
+      EXPECT_TRUE(prefs.save(path));
+      c.check();
+      EXPECT_EQ(readBytes(unreadable + "-2"), "kept before too");
+      EXPECT_EQ(readBytes(unreadable + "-3"), typo);
+      EXPECT_NE(readBytes(path).find("\"SaveCount\":1"), std::string::npos);
+      for (const std::string& name : {unreadable, unreadable + "-2", unreadable + "-3", elsewhere}) {
+        fs::remove_all(name);
+      }
+    }
+  }
+}
+
+// A folder that refuses new files to nobody, holding a file nobody may write that does not parse: it
+// cannot be set aside there, so no save writes over it.
 TEST_F(PreferencesStore, UnreadableFileThatCannotBeSetAsideIsNotWrittenOver) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
   const std::string typo = "{\"Prefs\":{\"pWord\":\"kept\" nope}}";
   writeBytes(path, typo);
-  fs::create_directories(unreadable + "/in the way");
-  Preferences prefs = loaded();
-  EXPECT_FALSE(prefs.save(path));
-  EXPECT_FALSE(prefs.save(path));
+  ASSERT_EQ(::chown(path.c_str(), typecove_test::nobodyUser(), typecove_test::nobodyGroup()), 0);
+  const std::optional<int> status = runAsNobody([this] {
+    Preferences prefs;
+    return prefs.load(path) && !prefs.save(path) && !prefs.save(path) ? 10 : 11;
+  });
+  ASSERT_TRUE(status.has_value());
+  if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+  EXPECT_EQ(*status, 10);
   EXPECT_EQ(readBytes(path), typo);
-  EXPECT_TRUE(fs::is_directory(unreadable + "/in the way"));
-
-  fs::remove_all(unreadable);
-  EXPECT_TRUE(prefs.save(path));
-  EXPECT_EQ(readBytes(unreadable), typo);
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
 // A device is never moved, not even by a user who may: the save fails and leaves it.
@@ -602,7 +703,7 @@ TEST_F(PreferencesStore, DeviceIsNeitherReadNorSetAside) {
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
 }
 
-// Saves killed inside their write, with unnamed and with named temporaries; one stopped save stays
+// Saves killed just before their rename, with unnamed and with named temporaries; one stopped save stays
 // alive meanwhile and keeps its temporary.
 TEST_F(PreferencesStore, KilledSavesLeaveNothingOnceASaveCompletesAndALiveOneIsLeftAlone) {
   writeBytes(path, kFirstStartupFile);

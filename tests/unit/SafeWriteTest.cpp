@@ -2,11 +2,17 @@
 // is beside it after failures and killed saves, links, and folders that refuse new files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,11 +40,46 @@ bool replaceWith(const std::string& path, const std::string& bytes, const fileio
   return fileio::replaceFile(path, options, bytes.data(), bytes.size());
 }
 
+// The path an open descriptor was opened by: what a stand-in sees of the file it is called on.
+std::string pathOf(int fd) {
+  char text[PATH_MAX];
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), text, sizeof text);
+  return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
+}
+
+// Stand-ins for system calls that fail as some file systems' do; the error of a case is set here.
+int injectedError = 0;
+int flockWithoutLocks(int, int) {
+  errno = injectedError;
+  return -1;
+}
+// As over the network: an exclusive lock needs a descriptor open for writing.
+int flockNeedingWritableDescriptor(int fd, int operation) {
+  if ((operation & LOCK_EX) && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    errno = EBADF;
+    return -1;
+  }
+  return ::flock(fd, operation);
+}
+int fchmodRefused(int, mode_t) {
+  errno = EPERM;
+  return -1;
+}
+int fsyncFailing(int) {
+  errno = EIO;
+  return -1;
+}
+int fallocateUnsupported(int, int, off_t, off_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
 class SafeWrite : public ::testing::Test {
  protected:
   void TearDown() override {
     fileio::testing::allowUnnamedTemporaries(true);
-    fileio::testing::setAfterWriteHook(nullptr);
+    fileio::testing::setBeforeRenameHook(nullptr);
+    fileio::testing::setSystemCalls(fileio::testing::realSystemCalls());
   }
 
   TempFolder work;
@@ -55,23 +96,31 @@ class EveryTemporary : public SafeWrite, public ::testing::WithParamInterface<bo
 INSTANTIATE_TEST_SUITE_P(Temporaries, EveryTemporary, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
 
+// A file system that keeps fixed modes refuses every mode change: the new file keeps the mode it was
+// created with, under the umask, never wider than asked, and the save goes on.
 TEST_P(EveryTemporary, NewFileTakesThePlaceOfTheOldOneWithTheModeAsked) {
   const struct {
     bool exact;
     mode_t mode;
     mode_t umask;
     mode_t expected;
-  } cases[] = {{true, 0600, 0, 0600}, {true, 0640, 077, 0640}, {false, 0666, 022, 0644}, {false, 0666, 077, 0600}};
+    bool fixedModes;
+  } cases[] = {{true, 0600, 0, 0600, false},  {true, 0640, 077, 0640, false}, {false, 0666, 022, 0644, false},
+               {false, 0666, 077, 0600, false}, {true, 0600, 022, 0600, true},  {true, 0664, 022, 0644, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.mode) + (c.exact ? " exact" : " under the umask"));
+    SCOPED_TRACE(std::to_string(c.mode) + (c.exact ? " exact" : " under the umask") + (c.fixedModes ? ", fixed" : ""));
     writeBytes(path, kOld);
     const ino_t before = statOf(path).st_ino;
     fileio::ReplaceOptions options;
     options.mode = c.mode;
     options.exactMode = c.exact;
+    fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+    if (c.fixedModes) calls.fchmod = &fchmodRefused;
+    fileio::testing::setSystemCalls(calls);
     const mode_t previous = ::umask(c.umask);
     const bool replaced = replaceWith(path, kNew, options);
     ::umask(previous);
+    fileio::testing::setSystemCalls(fileio::testing::realSystemCalls());
     ASSERT_TRUE(replaced);
     EXPECT_EQ(readBytes(path), kNew);
     EXPECT_NE(statOf(path).st_ino, before);  // a new file, renamed over the old one
@@ -175,15 +224,15 @@ TEST_F(SafeWrite, LinkNotFollowedIsReplacedItselfAndALoopIsRefused) {
   EXPECT_TRUE(fs::is_symlink(work.file("loop b")));
 }
 
-// Saves killed between their writer and the rename, all three stopped there at once so that none
-// clears another's; a named temporary is left behind, unlocked.
+// Saves killed just before the rename, all three stopped there at once so that none clears
+// another's; each leaves its named temporary behind, unlocked.
 TEST_P(EveryTemporary, WhatKilledSavesLeftIsGoneAfterOneCompleteSave) {
   writeBytes(path, kOld);
   StoppedSave saves[3];
   for (StoppedSave& save : saves) ASSERT_TRUE(save.start([this] { replaceWith(path, kNew); }, named()));
   for (StoppedSave& save : saves) save.kill();
   const std::vector<std::string> left = namesIn(work.path());
-  EXPECT_EQ(left.size(), named() ? 4u : 1u);  // an unnamed temporary never shows
+  EXPECT_EQ(left.size(), 4u);
   for (const std::string& name : left) {
     if (name == "Document") continue;
     EXPECT_EQ(name.rfind(".Document.saving-", 0), 0u) << name;
@@ -201,7 +250,7 @@ TEST_P(EveryTemporary, LiveWritersTemporaryIsLeftAlone) {
   ASSERT_TRUE(live.start([this] { replaceWith(path, "the live writer's"); }, named()));
   ASSERT_TRUE(replaceWith(path, kNew));
   EXPECT_EQ(readBytes(path), kNew);
-  EXPECT_EQ(namesIn(work.path()).size(), named() ? 2u : 1u);
+  EXPECT_EQ(namesIn(work.path()).size(), 2u);
 
   live.kill();
   ASSERT_TRUE(replaceWith(path, kNew));
@@ -219,11 +268,13 @@ TEST_F(SafeWrite, OnlyAbandonedTemporariesOfThisFileAndThisUserAreCleared) {
                                    "Document.saving-Ab12Cd",     // not hidden
                                    ".Document.saving-Link01",    // a link
                                    ".Document.saving-Fifo01",    // a FIFO
-                                   ".Document.saving-Fold01"};   // a folder
+                                   ".Document.saving-Fold01",    // a folder
+                                   ".Document.saving-Hard01"};   // a second name of another file
   for (const std::string& name : {kept[1], kept[2], kept[3], kept[4]}) writeBytes(work.file(name), "x");
   ASSERT_EQ(::symlink(work.file(abandoned).c_str(), work.file(kept[5]).c_str()), 0);
   ASSERT_EQ(::mkfifo(work.file(kept[6]).c_str(), 0600), 0);
   fs::create_directory(work.file(kept[7]));
+  ASSERT_EQ(::link(work.file(kept[3]).c_str(), work.file(kept[8]).c_str()), 0);
   if (::geteuid() == 0) {
     kept.push_back(".Document.saving-Nobody");  // another user's
     writeBytes(work.file(kept.back()), "x");
@@ -233,6 +284,164 @@ TEST_F(SafeWrite, OnlyAbandonedTemporariesOfThisFileAndThisUserAreCleared) {
   ASSERT_TRUE(replaceWith(path, kNew));
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(namesIn(work.path()), kept);
+}
+
+// The clean-up opens a leftover for writing where its mode lets it, and for reading where only that
+// is allowed: a leftover its owner may only read, or only write, is cleared all the same.
+TEST_F(SafeWrite, LeftoversTheirOwnerMayOnlyReadOrOnlyWriteAreCleared) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand a folder to nobody";
+  ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
+  const std::string folder = work.file("nobody's");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(folder.c_str(), nobodyUser(), nobodyGroup()), 0);
+  const struct {
+    const char* name;
+    mode_t mode;
+  } leftovers[] = {{".Document.saving-Read01", 0400}, {".Document.saving-Wrte01", 0200}};
+  for (const auto& leftover : leftovers) {
+    const std::string file = folder + "/" + leftover.name;
+    writeBytes(file, "left by a killed save");
+    ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
+    ASSERT_EQ(::chmod(file.c_str(), leftover.mode), 0);
+  }
+  const std::optional<int> status = runAsNobody([&] { return replaceWith(folder + "/Document", kNew) ? 10 : 11; });
+  ASSERT_TRUE(status.has_value());
+  if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+  EXPECT_EQ(*status, 10);
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Document"});
+}
+
+// Stand-ins for the lock that act as what else may happen meanwhile in another process.
+struct LockMeanwhile {
+  int busyTimes = 0;        // the lock is held elsewhere this many times
+  bool removeFile = false;  // the file is removed just before it is locked, once
+  std::string takenName;    // a file named so gets another file put at its name, once
+  std::string newcomer;     // that other file
+};
+LockMeanwhile meanwhile;
+
+int flockWithSomethingMeanwhile(int fd, int operation) {
+  if (meanwhile.busyTimes > 0) {
+    --meanwhile.busyTimes;
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  if (meanwhile.removeFile) {
+    meanwhile.removeFile = false;
+    ::unlink(pathOf(fd).c_str());
+  }
+  if (!meanwhile.takenName.empty() && pathOf(fd) == meanwhile.takenName) {
+    ::rename(meanwhile.newcomer.c_str(), meanwhile.takenName.c_str());
+    meanwhile.takenName.clear();
+  }
+  return ::flock(fd, operation);
+}
+
+class LockRaces : public EveryTemporary {
+ protected:
+  void SetUp() override {
+    EveryTemporary::SetUp();
+    meanwhile = LockMeanwhile();
+    fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+    calls.flock = &flockWithSomethingMeanwhile;
+    fileio::testing::setSystemCalls(calls);
+    writeBytes(path, kOld);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, LockRaces, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
+
+// A temporary made that cannot be locked (a clean-up elsewhere holds it for a moment) is removed at
+// once and another made: retries leave nothing behind.
+TEST_P(LockRaces, TemporaryThatCannotBeLockedIsRemovedAtOnce) {
+  meanwhile.busyTimes = 3;
+  ASSERT_TRUE(replaceWith(path, kNew));
+  EXPECT_EQ(meanwhile.busyTimes, 0);
+  EXPECT_EQ(readBytes(path), kNew);
+  EXPECT_EQ(namesIn(work.path()), std::vector<std::string>{"Document"});
+}
+
+// A clean-up elsewhere may remove a new named temporary between its creation and its lock: the save
+// sees that its name is gone and makes another.
+TEST_F(SafeWrite, TemporaryRemovedBeforeItsLockIsMadeAgain) {
+  fileio::testing::allowUnnamedTemporaries(false);
+  writeBytes(path, kOld);
+  meanwhile = LockMeanwhile();
+  meanwhile.removeFile = true;
+  fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+  calls.flock = &flockWithSomethingMeanwhile;
+  fileio::testing::setSystemCalls(calls);
+  ASSERT_TRUE(replaceWith(path, kNew));
+  EXPECT_FALSE(meanwhile.removeFile);
+  EXPECT_EQ(readBytes(path), kNew);
+  EXPECT_EQ(namesIn(work.path()), std::vector<std::string>{"Document"});
+}
+
+// Between the clean-up's open of a leftover and its lock, another file may take the leftover's name
+// (a temporary made under it anew): the lock tested was not that file's, and it stays.
+TEST_P(LockRaces, FileThatTookALeftoversNameMeanwhileStays) {
+  const std::string leftover = ".Document.saving-Ab12Cd";
+  writeBytes(work.file(leftover), "left by a killed save");
+  writeBytes(work.file("newcomer"), "a live save's");
+  meanwhile.takenName = work.file(leftover);
+  meanwhile.newcomer = work.file("newcomer");
+  ASSERT_TRUE(replaceWith(path, kNew));
+  EXPECT_TRUE(meanwhile.takenName.empty());
+  EXPECT_EQ(readBytes(work.file(leftover)), "a live save's");
+  EXPECT_EQ(namesIn(work.path()), (std::vector<std::string>{leftover, "Document"}));
+}
+
+// File systems whose locks fail. Without locks at all a save goes on unlocked, and leaves every
+// leftover alone, since it cannot tell a killed writer's from a live one's. Where an exclusive lock
+// needs a descriptor open for writing, as over the network, the clean-up still clears one.
+TEST_P(EveryTemporary, SavesGoOnWhereLocksFail) {
+  const struct {
+    const char* what;
+    int (*flock)(int, int);
+    int error;
+    bool leftoverCleared;
+  } cases[] = {{"ENOLCK", &flockWithoutLocks, ENOLCK, false},
+               {"EOPNOTSUPP", &flockWithoutLocks, EOPNOTSUPP, false},
+               {"EINVAL", &flockWithoutLocks, EINVAL, false},
+               {"ENOSYS", &flockWithoutLocks, ENOSYS, false},
+               {"lock needs a writable descriptor", &flockNeedingWritableDescriptor, 0, true}};
+  const std::string leftover = ".Document.saving-Ab12Cd";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes(path, kOld);
+    writeBytes(work.file(leftover), "left by a killed save, or a live one's");
+    injectedError = c.error;
+    fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+    calls.flock = c.flock;
+    fileio::testing::setSystemCalls(calls);
+    for (const std::string& bytes : {kNew, kNew + " again"}) {
+      ASSERT_TRUE(replaceWith(path, bytes));
+      EXPECT_EQ(readBytes(path), bytes);
+    }
+    fileio::testing::setSystemCalls(fileio::testing::realSystemCalls());
+    std::vector<std::string> left = {"Document"};
+    if (!c.leftoverCleared) left.insert(left.begin(), leftover);
+    EXPECT_EQ(namesIn(work.path()), left);
+    fs::remove(work.file(leftover));
+  }
+}
+
+// The new file's flush fails (a disk that cannot write it back): it never takes the old file's place.
+// A save that asks no flush, as a workspace copy, goes through.
+TEST_P(EveryTemporary, FailedFlushKeepsTheOldFile) {
+  writeBytes(path, kOld);
+  fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+  calls.fsync = &fsyncFailing;
+  fileio::testing::setSystemCalls(calls);
+  EXPECT_FALSE(replaceWith(path, kNew));
+  EXPECT_EQ(readBytes(path), kOld);
+  EXPECT_EQ(namesIn(work.path()), std::vector<std::string>{"Document"});
+
+  fileio::ReplaceOptions unflushed;
+  unflushed.flush = false;
+  ASSERT_TRUE(replaceWith(path, kNew, unflushed));
+  EXPECT_EQ(readBytes(path), kNew);
 }
 
 TEST_P(EveryTemporary, LongestNameGetsATemporaryThatFitsAndIsCleared) {
@@ -254,60 +463,162 @@ TEST_P(EveryTemporary, LongestNameGetsATemporaryThatFitsAndIsCleared) {
   EXPECT_EQ(readBytes(longPath), kNew);
 }
 
-// A folder that refuses new files to nobody, holding a file that nobody may or may not write.
+// A folder that refuses new files to nobody, holding a file that nobody may or may not write, with or
+// without a second name, under a size limit or not, on a file system that reserves room or not.
 struct InPlaceCase {
   const char* name;
   bool fallback;
   bool fileWritable;
   bool fileExists;
   bool saved;
+  std::string old = kOld;
+  bool hardLinked = false;
+  rlim_t sizeLimit = RLIM_INFINITY;  // below the new bytes, above the old ones
+  bool reservesRoom = true;          // fallocate works
 };
 
 void PrintTo(const InPlaceCase& c, std::ostream* out) { *out << c.name; }
 
 class FolderRefusingNewFiles : public SafeWrite, public ::testing::WithParamInterface<InPlaceCase> {};
 
-TEST_P(FolderRefusingNewFiles, WritesInPlaceOnlyWhereAskedAndAllowed) {
+TEST_P(FolderRefusingNewFiles, WritesInPlaceOnlyWhereAskedAndAllowedAndNeverLosesTheOldBytes) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
   const InPlaceCase& c = GetParam();
   ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
   const std::string folder = work.file("locked");
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
   const std::string file = folder + "/Document";
+  const std::string secondName = folder + "/Second name";
   ino_t before = 0;
   if (c.fileExists) {
-    writeBytes(file, kOld);
+    writeBytes(file, c.old);
     if (c.fileWritable) {
       ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
     }
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    if (c.hardLinked) {
+      ASSERT_EQ(::link(file.c_str(), secondName.c_str()), 0);
+    }
     before = statOf(file).st_ino;
+  }
+  if (!c.reservesRoom) {
+    fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+    calls.fallocate = &fallocateUnsupported;
+    fileio::testing::setSystemCalls(calls);
   }
 
   fileio::ReplaceOptions options;
   options.inPlaceFallback = c.fallback;
   options.mode = 0600;
   options.exactMode = true;
-  const std::optional<int> status = runAsNobody([&] { return replaceWith(file, kNew, options) ? 10 : 11; });
+  const std::optional<int> status = runAsNobody([&] {
+    if (c.sizeLimit != RLIM_INFINITY) {
+      // As on a full disk: writes past the limit fail, with EFBIG.
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
+      limit.rlim_cur = c.sizeLimit;
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
+    }
+    return replaceWith(file, kNew, options) ? 10 : 11;
+  });
   ASSERT_TRUE(status.has_value());
   if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
   EXPECT_EQ(*status, c.saved ? 10 : 11);
 
-  EXPECT_EQ(namesIn(folder), c.fileExists ? std::vector<std::string>{"Document"} : std::vector<std::string>{});
+  std::vector<std::string> names;
+  if (c.fileExists) names.push_back("Document");
+  if (c.hardLinked) names.push_back("Second name");
+  EXPECT_EQ(namesIn(folder), names);
   if (!c.fileExists) return;
-  EXPECT_EQ(readBytes(file), c.saved ? kNew : kOld);
+  EXPECT_EQ(readBytes(file), c.saved ? kNew : c.old);
+  if (c.hardLinked) {
+    EXPECT_EQ(readBytes(secondName), c.old);
+  }
   EXPECT_EQ(statOf(file).st_ino, before);
-  EXPECT_EQ(statOf(file).st_mode & 0777, c.saved ? 0600u : 0644u);
+  if (c.sizeLimit == RLIM_INFINITY) {
+    EXPECT_EQ(statOf(file).st_mode & 0777, c.saved ? 0600u : 0644u);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(InPlace, FolderRefusingNewFiles,
-                         ::testing::Values(InPlaceCase{"WritableFile", true, true, true, true},
-                                           InPlaceCase{"WritableFileWithoutFallback", false, true, true, false},
-                                           InPlaceCase{"FileNotWritable", true, false, true, false},
-                                           InPlaceCase{"NoFile", true, true, false, false}),
-                         [](const ::testing::TestParamInfo<InPlaceCase>& info) {
-                           return std::string(info.param.name);
-                         });
+const rlim_t kLimitBetweenOldAndNew = kOld.size() + 4;
+
+INSTANTIATE_TEST_SUITE_P(
+    InPlace, FolderRefusingNewFiles,
+    ::testing::Values(InPlaceCase{"WritableFile", true, true, true, true},
+                      InPlaceCase{"WritableFileWithoutFallback", false, true, true, false},
+                      InPlaceCase{"FileNotWritable", true, false, true, false},
+                      InPlaceCase{"NoFile", true, true, false, false},
+                      InPlaceCase{"LongerOldFileIsCutToTheNewLength", true, true, true, true, kOld + kOld + kOld},
+                      InPlaceCase{"WithoutReservingRoom", true, true, true, true, kOld, false, RLIM_INFINITY, false},
+                      InPlaceCase{"SizeLimitBelowTheNewBytes", true, true, true, false, kOld, false,
+                                  kLimitBetweenOldAndNew},
+                      InPlaceCase{"SizeLimitWithoutReservingRoom", true, true, true, false, kOld, false,
+                                  kLimitBetweenOldAndNew, false},
+                      InPlaceCase{"HardLinkedFile", true, true, true, false, kOld, true}),
+    [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
+
+// What stands at the path in such a folder but is no regular file is never written in place: a FIFO
+// with a reader keeps its mode and its reader gets nothing.
+TEST_F(SafeWrite, FifoInAFolderRefusingNewFilesIsNotWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
+  ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
+  const std::string folder = work.file("locked");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string fifo = folder + "/Document";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(::chown(fifo.c_str(), nobodyUser(), nobodyGroup()), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+
+  fileio::ReplaceOptions options;
+  options.inPlaceFallback = true;
+  options.mode = 0600;
+  options.exactMode = true;
+  const std::optional<int> status = runAsNobody([&] { return replaceWith(fifo, kNew, options) ? 10 : 11; });
+  char byte = 0;
+  const ssize_t got = ::read(reader, &byte, 1);
+  ::close(reader);
+  ASSERT_TRUE(status.has_value());
+  if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+  EXPECT_EQ(*status, 11);
+  EXPECT_EQ(got, 0) << "the FIFO was written";
+  EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
+  EXPECT_EQ(statOf(fifo).st_mode & 0777, 0644u);
+}
+
+// The kernel follows at most 40 links in a path, and so does a chain's resolution: one link more is
+// a loop as far as both can tell.
+TEST_F(SafeWrite, ChainOfFortyLinksIsFollowedAndOneMoreIsRefused) {
+  writeBytes(work.file("real"), kOld);
+  for (const int length : {40, 41}) {
+    SCOPED_TRACE(std::to_string(length) + " links");
+    const std::string chain = work.file("chain of " + std::to_string(length));
+    ASSERT_EQ(::mkdir(chain.c_str(), 0755), 0);
+    for (int link = 1; link <= length; ++link) {
+      const std::string target = link < length ? std::to_string(link + 1) : "../real";
+      ASSERT_EQ(::symlink(target.c_str(), (chain + "/" + std::to_string(link)).c_str()), 0);
+    }
+    const bool followed = length <= 40;
+    const int kernelOpen = ::open((chain + "/1").c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(kernelOpen >= 0, followed);
+    if (kernelOpen >= 0) ::close(kernelOpen);
+
+    std::string target;
+    errno = 0;
+    EXPECT_EQ(fileio::resolveLinkChain(chain + "/1", target), followed);
+    if (followed) {
+      EXPECT_EQ(target, chain + "/../real");
+    } else {
+      EXPECT_EQ(errno, ELOOP);
+    }
+    fileio::ReplaceOptions options;
+    options.followLinks = true;
+    EXPECT_EQ(replaceWith(chain + "/1", kNew, options), followed);
+    EXPECT_EQ(readBytes(work.file("real")), followed ? kNew : kOld);
+    writeBytes(work.file("real"), kOld);
+  }
+}
 
 }  // namespace
 }  // namespace typecove_test

@@ -11,6 +11,8 @@
 #include <climits>
 #include <ctime>
 
+#include "SystemCalls.h"
+
 namespace fileio {
 namespace detail {
 
@@ -34,13 +36,22 @@ bool isNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Opens a found temporary without waiting on it and without following a link at its name.
+// Opens a found temporary without waiting on it and without following a link at its name. For
+// writing where its mode lets this user: an exclusive lock over the network may need that. A
+// temporary made with an exact mode may be write-only or read-only to its owner.
 int openFound(const std::string& path) {
   const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  const int fd = ::open(path.c_str(), O_RDONLY | flags);
-  // A temporary made with an exact mode may be write-only to its owner.
-  return fd >= 0 || errno != EACCES ? fd : ::open(path.c_str(), O_WRONLY | flags);
+  for (const int access : {O_RDWR, O_WRONLY, O_RDONLY}) {
+    const int fd = ::open(path.c_str(), access | flags);
+    if (fd >= 0 || errno != EACCES) return fd;
+  }
+  return -1;
 }
+
+// Takes the writer's lock on a file this save has just made. Where the file system has no locks the
+// save goes on without: the file is its own all the same (unnamed, or created exclusively), and no
+// clean-up there can lock it to take it for abandoned.
+bool lockOwn(int fd) { return systemCalls().flock(fd, LOCK_EX | LOCK_NB) == 0 || locksUnsupported(errno); }
 
 }  // namespace
 
@@ -100,8 +111,9 @@ void Temporary::clearAbandoned() const {
     if (fd < 0) continue;
     struct stat info;
     // The lock is free only once its writer is gone; a file of another user is not ours to judge.
+    // Where locks fail, a dead writer cannot be told from a live one: the file is left.
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user && info.st_nlink == 1 &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && nameStillRefersTo(path, fd)) {
+        systemCalls().flock(fd, LOCK_EX | LOCK_NB) == 0 && nameStillRefersTo(path, fd)) {
       ::unlink(path.c_str());
     }
     ::close(fd);
@@ -113,7 +125,7 @@ bool Temporary::openUnnamed(mode_t mode) {
   discard();
   fd_ = ::open(folderToOpen(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd_ < 0) return false;
-  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+  if (lockOwn(fd_)) return true;
   discard();
   return false;
 }
@@ -138,19 +150,16 @@ bool Temporary::createNamed(mode_t mode) {
   discard();
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
     const std::string name = randomName();
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) {
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd_ < 0) {
       if (errno == EEXIST) continue;
       return false;
     }
+    path_ = name;
     // Between the create and the lock a later save may have taken it for abandoned and removed it:
     // the name must still be this file once the lock is held.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && nameStillRefersTo(name, fd)) {
-      fd_ = fd;
-      path_ = name;
-      return true;
-    }
-    ::close(fd);
+    if (lockOwn(fd_) && nameStillRefersTo(name, fd_)) return true;
+    discard();  // removed at once where it is still there: no try leaves one behind
   }
   errno = EEXIST;
   return false;

@@ -10,7 +10,8 @@ namespace detail {
 
 // Its writer holds an exclusive flock on it from before it has a name (or from right after its
 // named creation) until it is renamed or removed, so that a later save can tell a temporary whose
-// writer was killed (unlocked) from a live one. Its name is hidden and says whose it is:
+// writer was killed (unlocked) from a live one. Where the file system has no locks it is written
+// unlocked and no clean-up removes one. Its name is hidden and says whose it is:
 // ".<target name>.saving-" and six random characters.
 class Temporary {
  public:
@@ -23,8 +24,9 @@ class Temporary {
   // False when the target's path names no file (empty, or ending in "/").
   bool hasTarget() const { return !prefix_.empty(); }
 
-  // Removes the target's temporaries left by writers that are gone: regular files of this user,
-  // unlocked, still under the name they were found by. Anything else is left alone.
+  // Removes the target's temporaries left by writers that are gone: regular files of this user with
+  // one link, that this process could lock, still under the name they were found by. Anything else
+  // is left alone.
   void clearAbandoned() const;
 
   // An unnamed file in the target's folder (O_TMPFILE), created with mode under the umask. False
@@ -33,7 +35,7 @@ class Temporary {
   // Gives the unnamed file a free temporary name. False when it cannot be linked in.
   bool nameUnnamed();
   // A named file in the target's folder, created with mode under the umask. False with errno set
-  // when the folder refuses it.
+  // when the folder refuses it; a file made that cannot be used is removed again at once.
   bool createNamed(mode_t mode);
   // Closes the file: an unnamed one vanishes, a named one is removed.
   void discard();

@@ -22,6 +22,7 @@ const char kPrefsKey[] = "Prefs";
 // The file holds the archive password in clear, so only its owner may read it.
 const mode_t kFileMode = 0600;
 const char kUnreadableSuffix[] = ".unreadable";
+const int kMaxSetAsideNames = 10000;
 
 // Something that may hold settings stands at path, through its links, although it could not be
 // read: not merely missing, nor an empty file.
@@ -31,15 +32,22 @@ bool unreadableFileAt(const std::string& path) {
   return !S_ISREG(info.st_mode) || info.st_size > 0;
 }
 
-// Renames the file that path's links finally name to "<its name>.unreadable" beside it, out of the
-// save's way; true too when it is gone already. A folder or device is never moved.
+// Renames the file that path's links finally name to the first free one of "<its name>.unreadable",
+// "<its name>.unreadable-2", "-3", ... beside it, out of the save's way: a copy kept by an earlier
+// start is never replaced, and whatever stands at a name is passed over. True too when the file is
+// gone already. A folder or device is never moved.
 bool setAside(const std::string& path) {
   std::string file;
   if (!fileio::resolveLinkChain(path, file)) return false;
   struct stat info;
   if (::lstat(file.c_str(), &info) != 0) return errno == ENOENT;
   if (S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return false;
-  return std::rename(file.c_str(), (file + kUnreadableSuffix).c_str()) == 0;
+  const std::string kept = file + kUnreadableSuffix;
+  for (int number = 1; number <= kMaxSetAsideNames; ++number) {
+    if (fileio::renameWithoutReplacing(file, number == 1 ? kept : kept + "-" + std::to_string(number))) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 namespace fileio {
 
 // Opens the regular file at path for reading (blocking reads), its details in info. A FIFO, device
-// or folder is refused at once, never waited on; -1 then, or when it cannot be opened.
+// or folder is refused at once, never waited on; -1 then, or when it cannot be opened. A regular file
+// under another's lease is waited for until the lease is given up, as a plain open waits.
 int openRegularFile(const std::string& path, struct stat& info);
 
 // Reads exactly size bytes from fd, going on after short reads and interruptions. False on an error

@@ -33,8 +33,9 @@ bool copyFile(const std::string& from, const std::string& to);
 
 // Replaces the file at path with bytes whole or not at all, as a plain create makes it (mode 0666
 // under the umask), on disk before it returns; a link at path is replaced itself. Where the folder
-// refuses new files but the file may be written, it is written in place. False when it could not
-// be written; whatever stood at path then stays, but for a write in place that failed part way.
+// refuses new files but the file (regular, one link) may be written, it is written in place, its room
+// reserved first. False when it could not be written; whatever stood at path then stays, but for a
+// write in place that a kill or a failing disk stopped part way.
 bool replaceFile(const std::string& path, const void* bytes, size_t size);
 
 // How readFile went.

@@ -30,13 +30,19 @@ class Preferences {
   bool reload(const std::string& path);
 
   // Counts the save in "SaveCount" (when it is a number) and replaces the file with the whole
-  // document, owner-only whatever mode an older file had. A link at path stays: the file its chain
-  // of links finally names is replaced (created, when missing). Where the folder refuses new files,
-  // a file that may be written is written in place. False when no document is loaded or the file
-  // could not be written; the older file then stays whole.
+  // document, owner-only whatever mode an older file had (created owner-only, so a file system that
+  // refuses mode changes still gets an owner-only file). A link at path stays: the file its chain
+  // of links finally names is replaced (created, when missing). False when no document is loaded or
+  // the file could not be written; the older file then stays whole.
+  // Where the folder refuses new files, a regular file with one link that may be written is written
+  // in place: the room for the new text is reserved before its first old byte changes, so a full
+  // disk or a size limit leaves the older file whole; it is not truncated first, and a hard link is
+  // refused rather than written through into another name's file. A kill while it writes can still
+  // leave a file part new, part old, which the next load reads as unparsable.
   // The first save after a load that noted an unreadable file first renames that file (the one the
-  // links name) to "<its name>.unreadable" in its folder, replacing an older one; when that fails,
-  // nothing is written and false is returned.
+  // links name) to the first free name of "<its name>.unreadable", "<its name>.unreadable-2", "-3",
+  // ... in its folder, never replacing a copy kept before; when that fails, nothing is written and
+  // false is returned.
   bool save(const std::string& path);
 
   // Binds the entry to the member of "Prefs" under key, adding it with the default when it is
