@@ -22,6 +22,7 @@
 #include "ChildProcess.h"
 #include "FaultyCopy.h"
 #include "FileOpenWatch.h"
+#include "ZipWriterTesting.h"
 #include "aihost/Clock.h"
 #include "aihost/MainJobs.h"
 #include "aihost/Transcript.h"
@@ -396,6 +397,25 @@ TEST_F(ArchiveBuild, WorkspaceCopiesCutBySizeLimitKeepTheArchiveWhole) {
   });
   EXPECT_EQ(status, std::optional<int>(kChildPassed))
       << "1: no limit, 2: the record changed, 3: other alerts, 4: progress left open";
+}
+
+// Builds killed while their zip is written, with unnamed and with named temporaries: once a build
+// completes, the host's user folder holds what a build never killed leaves there.
+TEST_F(ArchiveBuild, BuildsKilledWhileTheZipIsWrittenLeaveNothingOnceOneCompletes) {
+  startHost();
+  newDocument(kSampleFrames);
+  updateArchive();
+  const std::vector<std::string> untouched = namesIn(userFolder());
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporaries" : "unnamed temporaries");
+    StoppedSave killed;
+    ASSERT_TRUE(killed.start([this] { updateArchive(); }, named, &tcove::testing::setZipWrittenHook));
+  }
+  EXPECT_NE(namesIn(userFolder()), untouched);  // the killed builds' workspace, at least
+
+  updateArchive();
+  EXPECT_EQ(recordEntries().size(), 5u);
+  EXPECT_EQ(namesIn(userFolder()), untouched);
 }
 
 TEST_F(ArchiveBuild, WorkspaceThatCannotBeMadeIsReported) {

@@ -101,14 +101,17 @@ inline std::optional<int> runAsNobody(const std::function<int()>& body) {
 // temporary and the temporary's lock until it is killed.
 class StoppedSave {
  public:
+  // Installs the hook a save calls where it is to stop.
+  using StopAt = void (*)(void (*hook)());
+
   StoppedSave() = default;
   ~StoppedSave() { kill(); }
   StoppedSave(const StoppedSave&) = delete;
   StoppedSave& operator=(const StoppedSave&) = delete;
 
-  // Forks a child that runs save with its replaces stopping after the writer (with named
-  // temporaries only, when named); true once the child has stopped there.
-  bool start(const std::function<void()>& save, bool named) {
+  // Forks a child that runs save with its replaces stopping after the writer, or where stopAt's hook
+  // is called (with named temporaries only, when named); true once the child has stopped there.
+  bool start(const std::function<void()>& save, bool named, StopAt stopAt = &fileio::testing::setAfterWriteHook) {
     int stopped[2];
     if (::pipe2(stopped, O_CLOEXEC) != 0) return false;
     child_ = ::fork();
@@ -117,7 +120,7 @@ class StoppedSave {
       ::close(stopped[0]);
       stopSignal() = stopped[1];
       fileio::testing::allowUnnamedTemporaries(!named);
-      fileio::testing::setAfterWriteHook(&stopHere);
+      stopAt(&stopHere);
       save();
       ::_exit(1);  // the save never reached its writer
     }
