@@ -1,7 +1,6 @@
 // Collects the font files of the current document's text, zips them in a workspace of the host's
 // user folder and appends the zip and the list of fonts to the record.
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -13,6 +12,7 @@
 #include "HostSuitePointers.h"
 #include "Plugin.h"
 #include "RecordAccess.h"
+#include "WorkspaceFiles.h"
 #include "ZipReadBack.h"
 #include "ZipWriter.h"
 #include "hdicore/Alert.h"
@@ -34,7 +34,6 @@ const char kZipAlert[] = "Typecove could not create the font zip archive";
 const char kEmbedAlert[] = "Typecove could not embed the font archive";
 // Everyone may read, write and enter.
 const int kWorkspaceMode = 0777;
-const size_t kMaxZippedFiles = 100;
 const AIErr kZipFailed = 0x6f6f7073;  // 'oops'
 
 // The host's progress display, ended at the latest when this goes.
@@ -65,12 +64,14 @@ void moveToTrashIfPresent(const std::string& path) {
 
 // What the walk over the document's text gathered.
 struct Collected {
+  explicit Collected(const std::string& workspace) : workspace(workspace) {}
+
+  WorkspaceFiles workspace;
   std::vector<std::string> copiedFiles;
   std::vector<ai::UnicodeString> copiedFontNames;
-  std::vector<std::string> notActivatedNames;  // each once, in the order found
-  bool notActivated = false;
-  // Workspace file -> the source this build copied there last.
-  std::map<std::string, std::string> lastCopiedTo;
+  // Fonts found not activated, without files, or with a file not supplied or unreadable: each once, in
+  // the order found. Those of them with a file copied after all are not named in the alert.
+  std::vector<std::string> uncopiedNames;
 };
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
@@ -90,61 +91,87 @@ AIFontKey fontKeyOfRun(const hdi::core::TextRange& run) {
   return key;
 }
 
-// Copies source to destination, unless this build's last copy there was of the same source: a font
-// used by many runs would otherwise be copied once per run. A later copy of another source with the
-// same file name still replaces it, so the file copied last wins; one that fails leaves the earlier
-// copy whole.
-bool copyIntoWorkspace(const std::string& source, const std::string& destination, Collected& collected) {
-  const auto last = collected.lastCopiedTo.find(destination);
-  if (last != collected.lastCopiedTo.end() && last->second == source) return true;
-  if (!hdi::core::copyFile(source, destination)) return false;
-  collected.lastCopiedTo[destination] = source;
-  return true;
+void noteUncopied(AIFontKey key, Collected& collected) {
+  ai::UnicodeString name;
+  if (gFontSuite->GetFontDisplayName(key, name.ref(), 0) != kSPNoError) return;
+  const std::string utf8 = name.as_UTF8();
+  if (!contains(collected.uncopiedNames, utf8)) collected.uncopiedNames.push_back(utf8);
 }
 
-// Copies every file of the font into the workspace and notes a font that is not activated.
-void collectFont(AIFontKey key, const std::string& workspace, Collected& collected) {
+// Copies every file of the font into the workspace; a source used by many runs is copied once. A font
+// not activated, without files, or with a file not supplied or unreadable is noted for the alert. False
+// when the workspace cannot take a copy (a full disk, a size limit, a write error).
+bool collectFont(AIFontKey key, Collected& collected) {
   AIFontInfo info = {};
   gFontSuite->GetFontInfo(key, &info);
   int32_t fileCount = 0;
   const AIErr countResult = gFontSuite->CountFontFiles(key, &fileCount);
+  bool uncopied = fileCount <= 0 || countResult != kSPNoError || info.notActivated != 0;
   for (int32_t index = 0; index < fileCount; ++index) {
     FilePath file;
-    if (gFontSuite->GetFontFilePath(key, index, file.get()) == kSPNoError) {
-      ai::UnicodeString source;
-      ai::UnicodeString fileName;
-      ai::UnicodeString fontName;
-      gFilePathSuite->GetFullPath(file.get(), 0, source.ref());
-      gFilePathSuite->GetFileName(file.get(), 0, fileName.ref());
-      gFontSuite->GetFontDisplayName(key, fontName.ref(), 0);
-      const std::string destination = workspace + fileName.as_UTF8();
-      if (copyIntoWorkspace(source.as_UTF8(), destination, collected)) {
+    if (gFontSuite->GetFontFilePath(key, index, file.get()) != kSPNoError) {
+      uncopied = true;
+      continue;
+    }
+    ai::UnicodeString source;
+    ai::UnicodeString fileName;
+    ai::UnicodeString fontName;
+    gFilePathSuite->GetFullPath(file.get(), 0, source.ref());
+    gFilePathSuite->GetFileName(file.get(), 0, fileName.ref());
+    gFontSuite->GetFontDisplayName(key, fontName.ref(), 0);
+    std::string destination;
+    switch (collected.workspace.copy(source.as_UTF8(), fileName.as_UTF8(), destination)) {
+      case hdi::core::FileCopy::Copied:
         collected.copiedFiles.push_back(destination);
         collected.copiedFontNames.push_back(std::move(fontName));
-      }
-    }
-    if (countResult != kSPNoError || info.notActivated != 0) {
-      ai::UnicodeString name;
-      if (gFontSuite->GetFontDisplayName(key, name.ref(), 0) == kSPNoError) {
-        const std::string utf8 = name.as_UTF8();
-        if (!contains(collected.notActivatedNames, utf8)) collected.notActivatedNames.push_back(utf8);
-      }
-      collected.notActivated = true;
+        break;
+      case hdi::core::FileCopy::SourceUnreadable: uncopied = true; break;
+      case hdi::core::FileCopy::DestinationUnwritable: return false;
     }
   }
+  if (uncopied) noteUncopied(key, collected);
+  return true;
 }
 
-// The first files to zip: byte order, each path once.
-std::vector<std::string> filesToZip(std::vector<std::string> files) {
+// Walks every run of every frame, a progress step per frame. False when the workspace could not take a
+// copy: the walk stops there.
+bool collectFonts(const hdi::core::ArtVector& frames, ProgressDisplay& progress, Collected& collected) {
+  const int32_t frameCount = static_cast<int32_t>(frames.size());
+  for (int32_t i = 0; i < frameCount; ++i) {
+    progress.show(i, frameCount);
+    const std::unique_ptr<hdi::core::TextRange> text = frames[i]->textRange();
+    if (!text) continue;
+    for (const auto& run : text->runs()) {
+      const AIFontKey key = fontKeyOfRun(*run);
+      if (key && !collectFont(key, collected)) return false;
+    }
+  }
+  return true;
+}
+
+// Zips every copied file, in byte order of their paths, each once, into a new zip at zipPath.
+bool zipCopies(const std::string& zipPath, std::vector<std::string> files) {
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());
-  if (files.size() > kMaxZippedFiles) files.resize(kMaxZippedFiles);
-  return files;
+  std::vector<const char*> paths;
+  for (const std::string& path : files) paths.push_back(path.c_str());
+  moveToTrashIfPresent(zipPath);
+  return writeZip(zipPath, paths.data(), static_cast<int>(paths.size())) >= 0;
 }
 
-// "Contains fonts:" and a line per copied font in the host's order, leaving out those not activated.
-ai::UnicodeString fontList(const std::vector<ai::UnicodeString>& copiedNames,
-                           const std::vector<std::string>& notActivated) {
+// The alert's names: the fonts noted, in their order, but for those of which a file was copied.
+std::vector<std::string> namesNotCopied(const Collected& collected) {
+  std::unordered_set<std::string> copied;
+  for (const ai::UnicodeString& name : collected.copiedFontNames) copied.insert(name.as_UTF8());
+  std::vector<std::string> names;
+  for (const std::string& name : collected.uncopiedNames) {
+    if (copied.count(name) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// "Contains fonts:" and a line per font of which a file was copied, in the host's order.
+ai::UnicodeString fontList(const std::vector<ai::UnicodeString>& copiedNames) {
   // A name is collected once per copied file; its repeats in the same text go before the host's sort,
   // which would otherwise compare each of them.
   std::vector<ai::UnicodeString> names;
@@ -158,7 +185,6 @@ ai::UnicodeString fontList(const std::vector<ai::UnicodeString>& copiedNames,
   const ai::UnicodeString lineBreak("\n");
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0 && names[i].compare(names[i - 1]) == 0) continue;
-    if (contains(notActivated, names[i].as_UTF8())) continue;
     list.append(lineBreak).append(names[i]);
   }
   return list;
@@ -179,7 +205,6 @@ AIErr Plugin::buildArchive(AIArrayRef record, bool& completed) {
   }
   ProgressDisplay progress(kProgressText);
 
-  Collected collected;
   const std::string workspace = userFolder() + kWorkspaceName;
   moveToTrashIfPresent(workspace);
   if (!hdi::core::createFolder(workspace, kWorkspaceMode)) {
@@ -188,25 +213,14 @@ AIErr Plugin::buildArchive(AIArrayRef record, bool& completed) {
     return kSPNoError;
   }
 
-  const int32_t frameCount = static_cast<int32_t>(frames.size());
-  for (int32_t i = 0; i < frameCount; ++i) {
-    progress.show(i, frameCount);
-    const std::unique_ptr<hdi::core::TextRange> text = frames[i]->textRange();
-    if (!text) continue;
-    for (const auto& run : text->runs()) {
-      const AIFontKey key = fontKeyOfRun(*run);
-      if (key) collectFont(key, workspace, collected);
-    }
-  }
-
+  // A workspace that cannot take a copy would give a zip short of fonts the document has: the build
+  // fails as one whose zip cannot be written, before the zip is touched.
+  Collected collected(workspace);
+  const bool collectedAll = collectFonts(frames, progress, collected);
   const std::string zipPath = userFolder() + kZipName;
-  const std::vector<std::string> zipped = filesToZip(collected.copiedFiles);
-  std::vector<const char*> zippedPaths;
-  for (const std::string& path : zipped) zippedPaths.push_back(path.c_str());
-  moveToTrashIfPresent(zipPath);
-  const int written = writeZip(zipPath, zippedPaths.data(), static_cast<int>(zippedPaths.size()));
+  const bool zipped = collectedAll && zipCopies(zipPath, collected.copiedFiles);
   progress.end();
-  if (written < 0) {
+  if (!zipped) {
     hdi::core::alert(kZipAlert);
     return kZipFailed;
   }
@@ -226,14 +240,15 @@ AIErr Plugin::buildArchive(AIArrayRef record, bool& completed) {
     return result;
   }
 
-  const ai::UnicodeString list = fontList(collected.copiedFontNames, collected.notActivatedNames);
+  const ai::UnicodeString list = fontList(collected.copiedFontNames);
   const std::string listText = list.as_UTF8();
   if (!listText.empty() && listText.back() != ':') archivedIndicator.setTooltip(listText);
   result = gArraySuite->AppendEntry(record, gEntrySuite->FromUnicodeString(list.ref()));
 
-  if (collected.notActivated) {
+  const std::vector<std::string> notCopied = namesNotCopied(collected);
+  if (!notCopied.empty()) {
     std::string alertText = kNotActivatedHead;
-    for (const std::string& name : collected.notActivatedNames) alertText += name + "\n";
+    for (const std::string& name : notCopied) alertText += name + "\n";
     gUserSuite->ErrorAlert(ai::UnicodeString(alertText).ref());
   }
 

@@ -32,7 +32,8 @@ const char kDeleteQuestion[] = "Remove all copies of the font files used in this
 const char kPromptTitle[] = "Enter a password";
 const char kPromptQuestion[] = "Please enter the password";
 
-// The extracted zip beside the current document: its full path and its file name.
+// The extracted zip beside the current document: its full path and its file name. A document that was
+// never saved has no folder: its path is its name alone, and path is then empty.
 struct OutputFile {
   std::string path;
   std::string name;
@@ -43,9 +44,12 @@ OutputFile outputFile() {
   FilePath folder;
   gDocumentSuite->GetDocumentFileSpecification(document.get());
   gFilePathSuite->GetParent(document.get(), folder.get());
+  ai::UnicodeString folderPath;
+  gFilePathSuite->GetFullPath(folder.get(), 0, folderPath.ref());
   ai::UnicodeString name;
   gFilePathSuite->GetFileNameNoExt(document.get(), name.ref());
   name.append(ai::UnicodeString(kOutputSuffix));
+  if (folderPath.as_UTF8().empty()) return OutputFile{std::string(), name.as_UTF8()};
   gFilePathSuite->AddComponent(name.ref(), folder.get());
   ai::UnicodeString fullPath;
   gFilePathSuite->GetFullPath(folder.get(), 0, fullPath.ref());
@@ -81,7 +85,8 @@ void extractArchive() {
     hdi::core::alert(kNoDataAlert);
     return;
   }
-  if (!hdi::core::replaceFile(output.path, zip.data(), zip.size())) {
+  // Without a folder the file would land wherever the host happens to run.
+  if (output.path.empty() || !hdi::core::replaceFile(output.path, zip.data(), zip.size())) {
     hdi::core::alert(kWriteFailedAlert);
     return;
   }
@@ -124,7 +129,10 @@ void Plugin::buildPasswordPrompt() {
 void Plugin::onDeleteArchive() {
   if (!hostSuitesAvailable()) return;
   deleteButton.unfocus();
-  if (!gGlobals.freeMode && gUserSuite->YesNoAlert(ai::UnicodeString(kDeleteQuestion).ref(), 1, nullptr)) {
+  // Answering no changes nothing, automatic archiving included.
+  if (gGlobals.freeMode) {
+    gGlobals.automaticMode = false;
+  } else if (gUserSuite->YesNoAlert(ai::UnicodeString(kDeleteQuestion).ref(), 1, nullptr)) {
     RecordLookup record;
     if (record.count() > 0) {
       removeAllEntries(record.array.get());
@@ -133,8 +141,8 @@ void Plugin::onDeleteArchive() {
     } else {
       gUserSuite->MessageAlert(ai::UnicodeString(kNotFoundAlert).ref(), 0);
     }
+    gGlobals.automaticMode = false;
   }
-  gGlobals.automaticMode = false;
   updatePanel();
 }
 

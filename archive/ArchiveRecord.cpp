@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FontArchivePanel.h"
 #include "Globals.h"
 #include "HostSuitePointers.h"
 #include "PasswordLimit.h"
@@ -67,13 +68,23 @@ class KeptArchive {
   size_t next_ = 0;
 };
 
+// The record's font list, when it has a non-empty one.
+bool readFontList(AIArrayRef record, std::string& fontList) {
+  return gArraySuite->Size(record) > kFontListEntry && readUnicodeText(record, kFontListEntry, fontList) &&
+         !fontList.empty();
+}
+
 // The record's font list, when it has a non-empty one, becomes the indicator's tooltip.
 void showFontList(hdi::core::Label& indicator, AIArrayRef record) {
   std::string fontList;
-  if (gArraySuite->Size(record) > kFontListEntry && readUnicodeText(record, kFontListEntry, fontList) &&
-      !fontList.empty()) {
-    indicator.setTooltip(fontList);
-  }
+  if (readFontList(record, fontList)) indicator.setTooltip(fontList);
+}
+
+// Whether the computer identifier at [4] is this computer's.
+bool writtenOnThisComputer(AIArrayRef record) {
+  std::string computer;
+  return readText(record, kComputerEntry, computer) &&
+         computer == hdi::core::Illustrator::instance()->machineIdentifier();
 }
 
 }  // namespace
@@ -84,11 +95,18 @@ bool documentHasArchive() {
   return record.count() >= kArchiveEntryCount;
 }
 
+bool documentHasArchiveFromAnotherComputer() {
+  if (!hostSuitesAvailable()) return false;
+  RecordLookup record;
+  return record.count() > kComputerEntry && !writtenOnThisComputer(record.array.get());
+}
+
 void Plugin::loadArchiveSettings() {
   if (!hostSuitesAvailable()) return;
   gGlobals.password.clear();
   gGlobals.requirePassword = false;
   archiveFromThisComputer = false;
+  passwordCommittedHere = false;
 
   RecordLookup record;
   const int32_t count = record.count();
@@ -98,13 +116,10 @@ void Plugin::loadArchiveSettings() {
     std::string password;
     if (!gGlobals.freeMode && readText(record.array.get(), kPasswordEntry, password)) gGlobals.password = password;
   }
-  showFontList(archivedIndicator, record.array.get());
-  if (count > kComputerEntry) {
-    std::string computer;
-    if (readText(record.array.get(), kComputerEntry, computer)) {
-      archiveFromThisComputer = computer == hdi::core::Illustrator::instance()->machineIdentifier();
-    }
-  }
+  // The tooltip is this document's: its font list, else the indicator's own text.
+  std::string fontList;
+  archivedIndicator.setTooltip(readFontList(record.array.get(), fontList) ? fontList : kIndicatorTooltip);
+  if (count > kComputerEntry) archiveFromThisComputer = writtenOnThisComputer(record.array.get());
 }
 
 void Plugin::updateArchive() {

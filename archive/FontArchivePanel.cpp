@@ -24,6 +24,8 @@ double gPanelWidth = initPanelWidth();
 
 namespace tcove {
 
+const char kIndicatorTooltip[] = "When this icon is visible, fonts have been archived inside of the document";
+
 namespace {
 
 using hdi::core::ImageIDs;
@@ -98,7 +100,7 @@ void Plugin::postStartup() {
   panel.addWidget(autoLabel);
 
   archivedIndicator = hdi::core::Label(Rect(94, 6, 23, 20), archivedImages());
-  archivedIndicator.setTooltip("When this icon is visible, fonts have been archived inside of the document");
+  archivedIndicator.setTooltip(kIndicatorTooltip);
   panel.addWidget(archivedIndicator);
 
   updateButton = hdi::core::Button(Point(g.rightColumn, 6), "Update font archive", g.half);
@@ -129,6 +131,7 @@ void Plugin::postStartup() {
   passwordField = hdi::core::TextField(Point(64, 84), "", g.fullRow - 58);
   passwordField.setTooltip(kPasswordTooltip);
   passwordField.setValueChangedCallback(callback(this, &Plugin::onPasswordChanged));
+  passwordField.setValueChangingCallback(callback(this, &Plugin::onPasswordTyped));
   panel.addWidget(passwordField);
   passwordLabel.associateTextField(passwordField);
 
@@ -152,8 +155,13 @@ void Plugin::updatePanel() {
   autoButton.setImageIDs(gGlobals.automaticMode ? switchOnImages() : switchOffImages());
   requirePasswordCheckbox.setChecked(gGlobals.requirePassword);
   requirePasswordCheckbox.setEnabled(!gGlobals.freeMode);
-  // The password is shown only for an archive this computer wrote.
-  passwordField.setText(archiveFromThisComputer && !gGlobals.freeMode ? gGlobals.password : std::string());
+  // The password is shown only for an archive this computer wrote, or as the user committed it here over
+  // another computer's. Text the user is typing stays until the field commits it, which it does when it
+  // loses the focus.
+  if (!passwordBeingTyped) {
+    const bool shown = (archiveFromThisComputer || passwordCommittedHere) && !gGlobals.freeMode;
+    passwordField.setText(shown ? gGlobals.password : std::string());
+  }
   archivedIndicator.setVisible(archive);
   updateButton.setEnabled(!gGlobals.freeMode && open);
   deleteButton.setEnabled(!gGlobals.freeMode && archive);
@@ -206,7 +214,8 @@ void Plugin::onRequirePassword() {
   requirePasswordCheckbox.unfocus();
   gGlobals.requirePassword = requirePasswordCheckbox.state() == hdi::core::Checkbox::Checked;
   if (documentOpen()) {
-    updateArchive();
+    // Another computer's archive is rebuilt from this computer's fonts only by Update or a save.
+    if (!documentHasArchiveFromAnotherComputer()) updateArchive();
     updatePanel();
   } else {
     if (gPrefs) gPrefs->writePrefs();
@@ -214,7 +223,10 @@ void Plugin::onRequirePassword() {
   }
 }
 
+void Plugin::onPasswordTyped() { passwordBeingTyped = true; }
+
 void Plugin::onPasswordChanged() {
+  passwordBeingTyped = false;
   // Enter commits while the field keeps the focus; handing the focus back then ends the edit a second
   // time, and that report must not commit what the refresh below may have emptied.
   static bool returningFocus = false;
@@ -229,8 +241,14 @@ void Plugin::onPasswordChanged() {
   // In extract-only mode the refresh empties the field; Extract takes the committed text from here.
   if (gGlobals.freeMode) extractOnlyPassword = committed;
   if (documentOpen()) {
-    // The rewrite stores the field's text, so it must run before the refresh may empty the field.
-    updateArchive();
+    // Another computer's archive is rebuilt from this computer's fonts only by Update or a save; until
+    // then the field keeps showing what was committed, which that rebuild stores.
+    if (documentHasArchiveFromAnotherComputer()) {
+      passwordCommittedHere = true;
+    } else {
+      // The rewrite stores the field's text, so it must run before the refresh may empty the field.
+      updateArchive();
+    }
     updatePanel();
   } else {
     updatePanel();

@@ -4,3 +4,10 @@
 
 // Set to 240.0 when the module loads, never changed afterwards.
 extern double gPanelWidth;
+
+namespace tcove {
+
+// The archived-document indicator's own tooltip, while the current document's record lists no fonts.
+extern const char kIndicatorTooltip[];
+
+}  // namespace tcove

@@ -1,10 +1,8 @@
 #include "ZipWriter.h"
 
-#include <fcntl.h>
 #include <libdeflate.h>
 #include <sched.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -19,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "ZipWriterTesting.h"
+#include "fileio/SafeWrite.h"
 #include "hdicore/FileServices.h"
 
 namespace tcove {
@@ -28,6 +28,10 @@ namespace {
 // An archive with no entries: only the end-of-central-directory record.
 const uint8_t kEmptyZip[22] = {0x50, 0x4b, 0x05, 0x06};
 const int kDeflateLevel = 6;
+// The zip goes to its file in pieces of this size.
+const size_t kWriteChunk = size_t(1) << 20;
+
+void (*gZipWrittenHook)() = nullptr;
 
 struct ZipDiscard {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -35,14 +39,53 @@ struct ZipDiscard {
 // An archive handle that is discarded, unless closed, on every way out.
 using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
 
-// Creates (or truncates) the file at path as an empty zip, so that an uncreatable path is known before
-// any file is read and a failure before the first entry still leaves a valid, empty zip. A link at
-// path is refused, never written through.
-bool createEmptyZip(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return false;
-  bool written = ::write(fd, kEmptyZip, sizeof kEmptyZip) == static_cast<ssize_t>(sizeof kEmptyZip);
-  return ::close(fd) == 0 && written;
+struct SourceFree {
+  void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+// A reference to a libzip source, given back on every way out.
+using SourceHandle = std::unique_ptr<zip_source_t, SourceFree>;
+
+// The zip file is replaced whole through the project's one replace routine: made unnamed beside it
+// where the file system allows (else under a name a later write clears once its writer is gone) and
+// renamed over it once whole, so a build killed while it writes leaves no file of its own. A link at
+// path is refused, never written through or replaced.
+bool replaceZipFile(const std::string& path, const std::function<bool(int fd)>& write) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return false;
+  fileio::ReplaceOptions options;
+  options.mode = 0666;
+  options.flush = false;  // a workspace file, read back at once and made again by the next build
+  return fileio::replaceFile(path, options, write);
+}
+
+// A valid zip without entries at path, so that an uncreatable path is known before any file is read
+// and a failure before the first entry still leaves a valid, empty zip.
+bool writeEmptyZip(const std::string& path) {
+  return replaceZipFile(path, [](int fd) { return fileio::writeAll(fd, kEmptyZip, sizeof kEmptyZip); });
+}
+
+// The bytes libzip wrote into the memory source zip, written out to path.
+bool writeZipBytes(const std::string& path, zip_source_t* zip) {
+  std::unique_ptr<char[]> chunk(new (std::nothrow) char[kWriteChunk]);
+  if (!chunk) return false;
+  return replaceZipFile(path, [&](int fd) {
+    if (zip_source_open(zip) != 0) return false;
+    bool written = true;
+    for (;;) {
+      const zip_int64_t got = zip_source_read(zip, chunk.get(), kWriteChunk);
+      if (got <= 0) {
+        written = got == 0;
+        break;
+      }
+      if (!fileio::writeAll(fd, chunk.get(), static_cast<size_t>(got))) {
+        written = false;
+        break;
+      }
+    }
+    zip_source_close(zip);
+    if (written && gZipWrittenHook) gZipWrittenHook();
+    return written;
+  });
 }
 
 // One file made ready for its entry: read whole and deflated here, so libzip only copies the stream.
@@ -212,13 +255,25 @@ std::string zipEntryName(const std::string& path) {
 
 std::thread startThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
+namespace testing {
+
+void setZipWrittenHook(void (*hook)()) { gZipWrittenHook = hook; }
+
+}  // namespace testing
+
 int writeZip(const std::string& zipPath, const char* const* filePaths, int count, ThreadStarter start) {
-  if (!createEmptyZip(zipPath)) return kZipCannotCreate;
-  // libzip reads the sources only when the archive is closed; they point into files.
+  if (!writeEmptyZip(zipPath)) return kZipCannotCreate;
+  // libzip writes the zip into memory, never into a file of its own beside zipPath; the bytes then go
+  // to zipPath. Its reading of the entries' sources, which point into files, waits for the close.
   std::vector<DeflatedFile> files(count > 0 ? count : 0);
-  int openError = 0;
-  ZipHandle archive(zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError));
-  if (!archive) return kZipCannotCreate;
+  zip_error_t error;
+  zip_error_init(&error);
+  SourceHandle memory(zip_source_buffer_create(nullptr, 0, 0, &error));
+  ZipHandle archive(memory ? zip_open_from_source(memory.get(), ZIP_TRUNCATE, &error) : nullptr);
+  zip_error_fini(&error);
+  if (!archive) return kZipCannotWrite;
+  // The archive took the reference it was given; this one keeps the bytes past its close.
+  zip_source_keep(memory.get());
 
   const time_t now = std::time(nullptr);
   for (DeflatedFile& file : files) file.modified = now;
@@ -245,11 +300,12 @@ int writeZip(const std::string& zipPath, const char* const* filePaths, int count
     }
   }
 
-  // With no entry libzip would delete the file on closing; the handle is discarded instead and the
-  // empty zip written above stays. A close that fails leaves the handle open, to be discarded.
+  // With no entry libzip would leave no zip on closing; the handle is discarded instead and the empty
+  // zip written above stays. A close that fails leaves the handle open, to be discarded.
   if (added > 0) {
     if (zip_close(archive.get()) != 0) return kZipCannotWrite;
     archive.release();
+    if (!writeZipBytes(zipPath, memory.get())) return kZipCannotWrite;
   }
   return result;
 }

@@ -26,8 +26,10 @@ std::thread startThread(std::function<void()> work);
 // read or added; the zip then holds the entries added before it. Returns 0 or a ZipWriteError. Paths are
 // UTF-8. The files are read and deflated on several threads, started through start; a thread that
 // cannot be started, whatever the reason, leaves its share to the others. Every thread started has
-// ended when writeZip returns or throws. The deflated streams are held in memory until the zip is
-// written.
+// ended when writeZip returns or throws. The deflated streams, and the zip laid out from them, are held
+// in memory until the zip is written. The zip file is replaced whole (an empty one first, then the one
+// with the entries), never written under a name of its own beside zipPath, so a writer killed part way
+// leaves nothing a later one does not clear; a link at zipPath is refused.
 int writeZip(const std::string& zipPath, const char* const* filePaths, int count, ThreadStarter start = &startThread);
 
 // The text after the last '/' or '\' of path, a leading drive letter and colon skipped.

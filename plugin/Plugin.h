@@ -50,6 +50,7 @@ class Plugin {
   void onAutoToggle();
   void onRequirePassword();
   void onPasswordChanged();
+  void onPasswordTyped();
   void onUpdateArchive();
   void onExtractArchive();
   void onFlyoutEntry();
@@ -78,6 +79,11 @@ class Plugin {
   std::string lastPromptPassword;
   // The current document's archive was written on this computer.
   bool archiveFromThisComputer = false;
+  // A password was committed in the panel over the current document's archive from another computer,
+  // which stays as it was: the field shows that password, which the next rebuild stores.
+  bool passwordCommittedHere = false;
+  // The password field's text was changed by the user since it was last committed or set.
+  bool passwordBeingTyped = false;
   // The password last committed in the panel's field in extract-only mode, where the refresh empties
   // the field; the panel's Extract uses it once when it finds the field empty.
   std::string extractOnlyPassword;

@@ -1,5 +1,7 @@
 // The archive build on real font files: what the record, the zip inside it, the workspace, the
 // progress display and the alerts hold afterwards, on the main road and on each failure.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "ChildProcess.h"
 #include "FaultyCopy.h"
 #include "FileOpenWatch.h"
+#include "ZipWriterTesting.h"
 #include "aihost/Clock.h"
 #include "aihost/MainJobs.h"
 #include "aihost/Transcript.h"
@@ -129,24 +132,31 @@ TEST_F(ArchiveBuild, UpdatingAgainRefillsTheSameRecord) {
   EXPECT_TRUE(documents().modified());
 }
 
-TEST_F(ArchiveBuild, FontsWithoutUsableFilesAreLeftOutAndInactiveOnesNamedOnce) {
+// The list names every font of which a file is in the zip; the alert names, once each and in the order
+// found, every font none of whose files could be copied: a missing file, no files, not activated.
+TEST_F(ArchiveBuild, FontsWithoutCopiedFilesAreNamedOnceAndTheListSaysWhatTheZipHolds) {
   startHost();
   newDocument({});
   documents().defineFont("Ghost", {docs_.file("missing.ttf")});
   documents().defineFont("Sleepy", {fontFile("Sleepy.ttf", "sleepy regular")});
   documents().defineFont("Sleepy Black", {fontFile("SleepyBlack.ttf", "sleepy black")}, false);
-  documents().addTextFrame({{"DejaVu Sans", "a"}, {"Nowhere Sans", "b"}, {"Ghost", "c"}, {"Sleepy Black", "d"}});
-  documents().addTextFrame({{"Sleepy", "e"}, {"Sleepy Black", "f"}});
+  documents().defineFont("Half", {fontFile("HalfRegular.ttf", "half"), docs_.file("HalfItalic.ttf")});
+  documents().defineFont("Gone Black", {docs_.file("GoneBlack.ttf")}, false);
+  documents().addTextFrame(
+      {{"DejaVu Sans", "a"}, {"Nowhere Sans", "b"}, {"Ghost", "c"}, {"Sleepy Black", "d"}, {"Half", "e"}});
+  documents().addTextFrame({{"Sleepy", "f"}, {"Sleepy Black", "g"}, {"Gone Black", "h"}, {"Ghost", "i"}});
+  documents().addTextFrame({{"Nowhere Sans", "j"}});
   updateArchive();
 
   const auto entries = recordEntries();
   ASSERT_EQ(entries.size(), 5u);
-  // The inactive font's file is zipped all the same; the font is named in the alert, not in the list.
-  EXPECT_EQ(namesOf(embeddedZip()), (std::vector<std::string>{"DejaVuSans.ttf", "Sleepy.ttf", "SleepyBlack.ttf"}));
-  EXPECT_EQ(entries[3], EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans\nSleepy"));
+  // A font not activated whose file was copied is zipped and listed; so is one with a file missing.
+  EXPECT_EQ(namesOf(embeddedZip()),
+            (std::vector<std::string>{"DejaVuSans.ttf", "HalfRegular.ttf", "Sleepy.ttf", "SleepyBlack.ttf"}));
+  EXPECT_EQ(entries[3], EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans\nHalf\nSleepy\nSleepy Black"));
   ASSERT_EQ(host().alerts().shown().size(), 1u);
   EXPECT_EQ(host().alerts().shown()[0].kind, "error");
-  EXPECT_EQ(host().alerts().shown()[0].text, std::string(kNotActivatedHead) + "Sleepy Black\n");
+  EXPECT_EQ(host().alerts().shown()[0].text, std::string(kNotActivatedHead) + "Nowhere Sans\nGhost\nGone Black\n");
 }
 
 TEST_F(ArchiveBuild, TextWithoutFontFilesEmbedsAnEmptyZip) {
@@ -159,7 +169,7 @@ TEST_F(ArchiveBuild, TextWithoutFontFilesEmbedsAnEmptyZip) {
   EXPECT_TRUE(embeddedZip().empty());
   EXPECT_EQ(entries[3], EntryValue::makeUnicodeString("Contains fonts:"));
   EXPECT_EQ(gPlugin->archivedIndicator.tooltip(), kNoFontsTooltip);
-  EXPECT_TRUE(alertTexts().empty());
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string(kNotActivatedHead) + "Nowhere Sans\n"});
 }
 
 TEST_F(ArchiveBuild, DocumentWithoutTextKeepsTheSettingsOnly) {
@@ -175,16 +185,19 @@ TEST_F(ArchiveBuild, DocumentWithoutTextKeepsTheSettingsOnly) {
   EXPECT_TRUE(documents().modified());
 }
 
-TEST_F(ArchiveBuild, AtMostAHundredFilesAreZippedInPathOrder) {
+TEST_F(ArchiveBuild, EveryCopiedFileIsZippedInPathOrder) {
   startHost();
   newDocument({});
   std::vector<std::string> early;
   std::vector<std::string> late;
+  std::vector<std::string> names;
   for (int i = 0; i < 100; ++i) {
-    early.push_back(fontFile("many/a" + std::to_string(1000 + i) + ".ttf", "a" + std::to_string(i)));
+    names.push_back("a" + std::to_string(1000 + i) + ".ttf");
+    early.push_back(fontFile("many/" + names.back(), "a" + std::to_string(i)));
   }
   for (int i = 0; i < 5; ++i) {
-    late.push_back(fontFile("many/z" + std::to_string(1000 + i) + ".ttf", "z" + std::to_string(i)));
+    names.push_back("z" + std::to_string(1000 + i) + ".ttf");
+    late.push_back(fontFile("many/" + names.back(), "z" + std::to_string(i)));
   }
   documents().defineFont("Late Face", late);
   documents().defineFont("Early Face", early);
@@ -194,71 +207,81 @@ TEST_F(ArchiveBuild, AtMostAHundredFilesAreZippedInPathOrder) {
   const auto entries = recordEntries();
   ASSERT_EQ(entries.size(), 5u);
   const auto zip = embeddedZip();
-  ASSERT_EQ(zip.size(), 100u);
-  EXPECT_EQ(zip.front().name, "a1000.ttf");
-  EXPECT_EQ(zip.back().name, "a1099.ttf");
-  EXPECT_EQ(zip.back().contents, "a99");
-  // The fonts whose files were left out are still listed.
+  EXPECT_EQ(namesOf(zip), names);
+  ASSERT_EQ(zip.size(), 105u);
+  EXPECT_EQ(zip[99].contents, "a99");
+  EXPECT_EQ(zip.back().contents, "z4");
   EXPECT_EQ(entries[3], EntryValue::makeUnicodeString("Contains fonts:\nEarly Face\nLate Face"));
 }
 
-// Two fonts whose files share a name copy to one destination and the file copied last wins; a source
-// is copied again only when another one was copied over it, never once per run.
-TEST_F(ArchiveBuild, FilesOfTheSameNameGiveOneEntryTheLastCopiedWins) {
+// Two fonts whose files share a name both keep them: the later source takes the next free name, its
+// base name numbered before the extension. Names that do not collide stay as they are, and a source used
+// by many runs is copied once.
+TEST_F(ArchiveBuild, FilesOfTheSameNameAreAllKeptUnderFreeNames) {
+  using Zipped = std::vector<std::pair<std::string, std::string>>;  // name and contents, in the zip's order
   struct Case {
     const char* what;
     std::vector<std::vector<TextRunSpec>> frames;
-    std::string zipped;
-    int firstCopies;
-    int secondCopies;
+    Zipped zipped;
   };
   const std::vector<Case> cases = {
-      {"first, then second", {{{"First Face", "1"}, {"Second Face", "2"}}}, "second", 1, 1},
-      {"first, second, first again", {{{"First Face", "1"}, {"Second Face", "2"}}, {{"First Face", "3"}}}, "first", 2,
-       1},
+      {"first, then second", {{{"First Face", "1"}, {"Second Face", "2"}}}, {{"Same 2.ttf", "second"},
+                                                                            {"Same.ttf", "first"}}},
+      {"first, second, first again",
+       {{{"First Face", "1"}, {"Second Face", "2"}}, {{"First Face", "3"}}},
+       {{"Same 2.ttf", "second"}, {"Same.ttf", "first"}}},
       {"each used by many runs in turn",
        {{{"First Face", "1"}, {"Other Face", "x"}, {"First Face", "2"}, {"Other Face", "y"}},
         {{"First Face", "3"}, {"Other Face", "z"}},
         {{"Second Face", "4"}, {"Other Face", "w"}, {"Second Face", "5"}}},
-       "second", 1, 1},
+       {{"Other.ttf", "other"}, {"Same 2.ttf", "second"}, {"Same.ttf", "first"}}},
+      {"a free name another file already has",
+       {{{"First Face", "1"}, {"Numbered Face", "2"}, {"Second Face", "3"}}},
+       {{"Same 2.ttf", "numbered"}, {"Same 3.ttf", "second"}, {"Same.ttf", "first"}}},
+      {"a free name that is another file's name numbered",
+       {{{"First Face", "1"}, {"Second Face", "2"}, {"Numbered Face", "3"}}},
+       {{"Same 2 2.ttf", "numbered"}, {"Same 2.ttf", "second"}, {"Same.ttf", "first"}}},
+      {"names without an extension", {{{"Bare Face", "1"}, {"Bare Too", "2"}}}, {{"Same", "bare"},
+                                                                                 {"Same 2", "bare too"}}},
   };
   const std::string first = fontFile("one/Same.ttf", "first");
   const std::string second = fontFile("two/Same.ttf", "second");
+  const std::string numbered = fontFile("four/Same 2.ttf", "numbered");
   const std::string other = fontFile("three/Other.ttf", "other");
+  const std::string bare = fontFile("one/Same", "bare");
+  const std::string bareToo = fontFile("two/Same", "bare too");
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     startHost();
     newDocument({});
     documents().defineFont("First Face", {first});
     documents().defineFont("Second Face", {second});
+    documents().defineFont("Numbered Face", {numbered});
     documents().defineFont("Other Face", {other});
+    documents().defineFont("Bare Face", {bare});
+    documents().defineFont("Bare Too", {bareToo});
     for (const auto& runs : test.frames) documents().addTextFrame(runs);
     FileOpenWatch firstFolder(docs_.file("one"));
     FileOpenWatch secondFolder(docs_.file("two"));
     FileOpenWatch otherFolder(docs_.file("three"));
     updateArchive();
 
-    const std::map<std::string, int> firstOpens = firstFolder.opens();
-    const std::map<std::string, int> secondOpens = secondFolder.opens();
-    EXPECT_EQ(firstOpens.count("Same.ttf") ? firstOpens.at("Same.ttf") : 0, test.firstCopies);
-    EXPECT_EQ(secondOpens.count("Same.ttf") ? secondOpens.at("Same.ttf") : 0, test.secondCopies);
-    const std::map<std::string, int> otherOpens = otherFolder.opens();
-    EXPECT_LE(otherOpens.count("Other.ttf") ? otherOpens.at("Other.ttf") : 0, 1);
-    const auto zip = embeddedZip();
-    std::vector<std::string> names = namesOf(zip);
-    const auto same = std::find(names.begin(), names.end(), "Same.ttf");
-    ASSERT_NE(same, names.end());
-    EXPECT_EQ(std::count(names.begin(), names.end(), "Same.ttf"), 1);
-    EXPECT_EQ(zip[same - names.begin()].contents, test.zipped);
-    const std::string list = recordEntries()[3].bytes;
-    EXPECT_NE(list.find("\nFirst Face"), std::string::npos);
-    EXPECT_NE(list.find("\nSecond Face"), std::string::npos);
+    // Each source read once.
+    for (const auto& opens : {firstFolder.opens(), secondFolder.opens(), otherFolder.opens()}) {
+      for (const auto& file : opens) EXPECT_EQ(file.second, 1) << file.first;
+    }
+    Zipped zipped;
+    for (const ZipEntry& entry : embeddedZip()) zipped.emplace_back(entry.name, entry.contents);
+    EXPECT_EQ(zipped, test.zipped);
+    EXPECT_EQ(recordEntries().size(), 5u);
+    EXPECT_TRUE(alertTexts().empty());
     EXPECT_EQ(documents().progressShown().back().values.size(), test.frames.size());
   }
 }
 
-// The second of two same-named files fails part way: the zip holds the first whole, not a cut file.
-TEST_F(ArchiveBuild, SameNamedFileWhoseCopyFailsLeavesTheEarlierCopyWhole) {
+// The second of two same-named files cannot be read part way: the zip holds the first whole, not a cut
+// file, and the font whose file could not be copied is named.
+TEST_F(ArchiveBuild, SameNamedFileWhoseSourceFailsIsNamedAndTheEarlierCopyStaysWhole) {
   const std::string first = fontFile("one/Same.ttf", "the first face, whole");
   const std::string second = fontFile("two/Same.ttf", std::string(100000, 's'));
   startHost();
@@ -276,7 +299,7 @@ TEST_F(ArchiveBuild, SameNamedFileWhoseCopyFailsLeavesTheEarlierCopyWhole) {
   EXPECT_EQ(zip[0].contents, "the first face, whole");
   EXPECT_EQ(recordEntries()[3], EntryValue::makeUnicodeString("Contains fonts:\nFirst Face"));
   EXPECT_EQ(recordEntries().size(), 5u);
-  EXPECT_TRUE(alertTexts().empty());
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string(kNotActivatedHead) + "Second Face\n"});
 }
 
 // Opening a FIFO to read waits for a writer, for ever: the build runs in a child with a bound, so a
@@ -292,9 +315,10 @@ TEST_F(ArchiveBuild, FontFileThatIsAFifoIsPassedOverAtOnce) {
     updateArchive();
     if (recordEntries().size() != 5u) return 1;
     if (namesOf(embeddedZip()) != std::vector<std::string>{"DejaVuSans.ttf"}) return 2;
+    if (alertTexts() != std::vector<std::string>{std::string(kNotActivatedHead) + "Pipe Face\n"}) return 4;
     return recordEntries()[3] == EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans") ? kChildPassed : 3;
   });
-  EXPECT_EQ(status, std::optional<int>(kChildPassed)) << "none: the build hung";
+  EXPECT_EQ(status, std::optional<int>(kChildPassed)) << "none: the build hung; 4: the font was not named";
 }
 
 TEST_F(ArchiveBuild, NonAsciiFoldersAndNamesAreArchivedAndExtracted) {
@@ -345,6 +369,53 @@ TEST_F(ArchiveBuild, ZipThatCannotBeCreatedLeavesTheSettingsAndTheWorkspace) {
   EXPECT_FALSE(gPlugin->archiveFromThisComputer);
   ASSERT_EQ(documents().progressShown().size(), 1u);
   EXPECT_TRUE(documents().progressShown()[0].closed);
+}
+
+// A file size limit cuts the workspace's copies, as a full disk would: the build fails as one whose zip
+// cannot be written, and the archive the document had stays byte for byte behind the settings just
+// written. The limit is set in a child, which reports what it saw.
+TEST_F(ArchiveBuild, WorkspaceCopiesCutBySizeLimitKeepTheArchiveWhole) {
+  startHost();
+  newDocument(kSampleFrames);
+  updateArchive();
+  const std::vector<EntryValue> before = recordEntries();
+  ASSERT_EQ(before.size(), 5u);
+  ASSERT_EQ(namesOf(embeddedZip()).size(), 4u);
+  gGlobals.requirePassword = true;
+  gPlugin->passwordField.setText("new secret");
+
+  const std::optional<int> status = runInChild([&] {
+    const struct rlimit limit = {4096, 4096};
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    updateArchive();
+    const std::vector<EntryValue> expected = {EntryValue::makeBoolean(true), EntryValue::makeString("new secret"),
+                                              before[2], before[3], before[4]};
+    if (recordEntries() != expected) return 2;
+    if (alertTexts() != std::vector<std::string>{"Typecove could not create the font zip archive"}) return 3;
+    return documents().progressShown().back().closed ? kChildPassed : 4;
+  });
+  EXPECT_EQ(status, std::optional<int>(kChildPassed))
+      << "1: no limit, 2: the record changed, 3: other alerts, 4: progress left open";
+}
+
+// Builds killed while their zip is written, with unnamed and with named temporaries: once a build
+// completes, the host's user folder holds what a build never killed leaves there.
+TEST_F(ArchiveBuild, BuildsKilledWhileTheZipIsWrittenLeaveNothingOnceOneCompletes) {
+  startHost();
+  newDocument(kSampleFrames);
+  updateArchive();
+  const std::vector<std::string> untouched = namesIn(userFolder());
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporaries" : "unnamed temporaries");
+    StoppedSave killed;
+    ASSERT_TRUE(killed.start([this] { updateArchive(); }, named, &tcove::testing::setZipWrittenHook));
+  }
+  EXPECT_NE(namesIn(userFolder()), untouched);  // the killed builds' workspace, at least
+
+  updateArchive();
+  EXPECT_EQ(recordEntries().size(), 5u);
+  EXPECT_EQ(namesIn(userFolder()), untouched);
 }
 
 TEST_F(ArchiveBuild, WorkspaceThatCannotBeMadeIsReported) {
@@ -516,6 +587,16 @@ struct HostFailure {
     return kAINotFoundError;
   }
   static AIErr failingCompare(AIUnicodeStringRef, AIUnicodeStringRef, int32_t*) { return kSPBadParameterError; }
+  static AIErr withheldFontFile(AIFontKey, int32_t, AIFilePathRef) { return kAINotFoundError; }
+  static AIErr activatedFontInfo(AIFontKey font, AIFontInfo* info) {
+    const AIErr result = realFonts->GetFontInfo(font, info);
+    info->notActivated = 0;
+    return result;
+  }
+  static AIErr countedFontFiles(AIFontKey font, int32_t* count) {
+    realFonts->CountFontFiles(font, count);
+    return kSPNoError;
+  }
 
   template <class Suite>
   static const Suite* realTable(aihost::Host& host, const char* name, int32_t version) {
@@ -534,6 +615,19 @@ struct HostFailure {
     realFonts = realTable<AIFontSuite>(host, kAIFontSuite, kAIFontSuiteVersion);
     fonts = *realFonts;
     fonts.FontFromATEFont = &complainingFontKey;
+    host.suites().add(kAIFontSuite, kAIFontSuiteVersion, &fonts);
+  }
+  static void withholdFontFiles(aihost::Host& host) {
+    realFonts = realTable<AIFontSuite>(host, kAIFontSuite, kAIFontSuiteVersion);
+    fonts = *realFonts;
+    fonts.GetFontFilePath = &withheldFontFile;
+    host.suites().add(kAIFontSuite, kAIFontSuiteVersion, &fonts);
+  }
+  static void callEveryFontActivated(aihost::Host& host) {
+    realFonts = realTable<AIFontSuite>(host, kAIFontSuite, kAIFontSuiteVersion);
+    fonts = *realFonts;
+    fonts.GetFontInfo = &activatedFontInfo;
+    fonts.CountFontFiles = &countedFontFiles;
     host.suites().add(kAIFontSuite, kAIFontSuiteVersion, &fonts);
   }
   static void breakStringComparison(aihost::Host& host) {
@@ -576,6 +670,34 @@ TEST_P(FailingHost, EndsTheUpdateAndTheSaveGoesOn) {
   documents().closeDocument();
   documents().openDocument(path);
   EXPECT_EQ(recordEntries().size(), GetParam().entriesLeft);
+}
+
+// Fonts the host gives no file for are named as fonts that could not be copied, whether it withholds
+// their files or has none for a font it calls activated.
+TEST_F(ArchiveBuild, FontsTheHostGivesNoFileForAreNamed) {
+  struct Case {
+    const char* what;
+    void (*breakHost)(aihost::Host& host);
+    std::vector<std::vector<TextRunSpec>> frames;
+    std::vector<std::string> zipped;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"files withheld", &HostFailure::withholdFontFiles, kSampleFrames, {},
+       "DejaVu Sans\nDejaVu Sans Bold\nDejaVu Serif\nDejaVu Sans Mono\n"},
+      {"no files for a font called activated", &HostFailure::callEveryFontActivated,
+       {{{"DejaVu Sans", "a"}, {"Nowhere Sans", "b"}}}, {"DejaVuSans.ttf"}, "Nowhere Sans\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    startHost(test.breakHost);
+    newDocument(test.frames);
+    updateArchive();
+
+    EXPECT_EQ(recordEntries().size(), 5u);
+    EXPECT_EQ(namesOf(embeddedZip()), test.zipped);
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string(kNotActivatedHead) + test.named});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailingHost,
@@ -665,6 +787,7 @@ void prepareSpoiler(aihost::Host& host) { ZipSpoiler::install(host, nullptr); }
 
 const char kWorkspaceAlert[] = "Please report bug 868: Cannot create workspace to gather font files";
 const char kNotEmbeddedAlert[] = "Typecove could not embed the font archive";
+const char kZipAlert[] = "Typecove could not create the font zip archive";
 
 // A folder at the workspace's path that cannot go to the trash: the build cannot start.
 void blockWorkspace(aihost::Host& host) {
@@ -679,7 +802,10 @@ const RebuildFault kRebuildFaults[] = {
        blockTrash(host);
        fs::create_directories(host.runtime().userFolder() + "m31c_tmp.zip/taken");
      },
-     {"Typecove could not create the font zip archive"}, 2},
+     {kZipAlert}, 2},
+    // The workspace's disk is full: the font files are there, their copies cannot be written.
+    {"WorkspaceCopiesFail", nullptr, [](aihost::Host&) { ASSERT_TRUE(FaultyCopy::install({0, ENOSPC, SIZE_MAX, ""})); },
+     {kZipAlert}, 2},
     {"ZipNotReadBack", &prepareSpoiler,
      [](aihost::Host& host) {
        const std::string zipPath = host.runtime().userFolder() + "m31c_tmp.zip";
@@ -697,11 +823,11 @@ const RebuildFault kRebuildFaults[] = {
     {"UnicodeStringsThrow", &HostFailure::breakStringComparison, nullptr, {}, 3},
 };
 
-// How the user changes the archive's password settings in the panel, from a record that held them.
+// How the user changes the archive's password settings in the panel, from a record this computer wrote
+// that held them.
 struct SettingsChange {
   const char* what;
   std::vector<EntryValue> settingsBefore;  // [0] and [1] of the record
-  const char* computerBefore;              // its [4]
   void (*change)(aihost::Windows& windows);
   bool required;
   std::string password;
@@ -729,7 +855,6 @@ void toggleRequirePassword(aihost::Windows& windows) {
 const SettingsChange kSettingsChanges[] = {
     {"password typed where none was required",
      {EntryValue::makeBoolean(false), EntryValue::makeString("")},
-     "another computer",
      &retypePassword,
      true,
      "new secret",
@@ -737,7 +862,6 @@ const SettingsChange kSettingsChanges[] = {
      {"", "wrong"}},
     {"password replaced",
      {EntryValue::makeBoolean(true), EntryValue::makeString("old secret")},
-     kMachineId,
      &retypePassword,
      true,
      "new secret",
@@ -745,7 +869,6 @@ const SettingsChange kSettingsChanges[] = {
      {"", "old secret", "wrong"}},
     {"password no longer required",
      {EntryValue::makeBoolean(true), EntryValue::makeString("old secret")},
-     kMachineId,
      &toggleRequirePassword,
      false,
      "",
@@ -759,6 +882,7 @@ class FailedRebuild : public ArchiveBuild, public ::testing::WithParamInterface<
     ArchiveBuild::TearDown();
     ZipSpoiler::spoil = nullptr;
     ArrayFaults::reset();
+    FaultyCopy::remove();
   }
 
   // A saved document of the sample text whose record is given, loaded as a document switch loads it and
@@ -841,8 +965,7 @@ TEST_P(FailedRebuild, SettingsChangedInThePanelProtectTheKeptArchive) {
   for (const SettingsChange& change : kSettingsChanges) {
     SCOPED_TRACE(change.what);
     std::vector<EntryValue> before = change.settingsBefore;
-    before.insert(before.end(),
-                  {EntryValue::makeBinary(keptZip), keptList, EntryValue::makeString(change.computerBefore)});
+    before.insert(before.end(), {EntryValue::makeBinary(keptZip), keptList, EntryValue::makeString(kMachineId)});
     closeHost();
     // What the fault left in the home (a workspace, a blocked trash) must not fail the next change.
     for (const auto& entry : fs::directory_iterator(home_.path())) fs::remove_all(entry.path());

@@ -360,6 +360,23 @@ TEST_F(ArchiveExtraction, WriteThatFailsKeepsTheOlderFileWhole) {
   EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
 }
 
+// A document that was never saved has no folder: nothing is written, wherever the host runs.
+TEST_F(ArchiveExtraction, DocumentNeverSavedIsNotExtracted) {
+  startHost();
+  newDocument({{{"DejaVu Sans", "a"}}});
+  documents().setDictionaryEntry(kRecordKey, recordOf(record(false, "")));
+  TempFolder workingFolder;
+  const fs::path previous = fs::current_path();
+  fs::current_path(workingFolder.path());
+
+  const bool chosen = chooseExtract();
+  const std::vector<std::string> left = namesIn(workingFolder.path());
+  fs::current_path(previous);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kWriteFailedAlert});
+  EXPECT_TRUE(left.empty());
+}
+
 // ---- deletion ----
 
 TEST_F(ArchiveExtraction, ConfirmedDeletionEmptiesTheRecordAndTheSaveKeepsItEmpty) {
@@ -381,15 +398,18 @@ TEST_F(ArchiveExtraction, ConfirmedDeletionEmptiesTheRecordAndTheSaveKeepsItEmpt
   EXPECT_EQ(recordEntries(), std::vector<EntryValue>());
 }
 
-TEST_F(ArchiveExtraction, AnsweringNoKeepsTheRecordButStopsAutomaticArchiving) {
+TEST_F(ArchiveExtraction, AnsweringNoChangesNothing) {
   documentWithRecord(recordOf(record(false, "")));
-  gGlobals.automaticMode = true;
-  host().alerts().queueAnswer(false);
+  for (const bool automatic : {true, false}) {
+    SCOPED_TRACE(automatic ? "automatic archiving on" : "automatic archiving off");
+    gGlobals.automaticMode = automatic;
+    host().alerts().queueAnswer(false);
 
-  gPlugin->onDeleteArchive();
-  EXPECT_EQ(recordEntries(), record(false, ""));
-  EXPECT_FALSE(documents().modified());
-  EXPECT_FALSE(gGlobals.automaticMode);
+    gPlugin->onDeleteArchive();
+    EXPECT_EQ(recordEntries(), record(false, ""));
+    EXPECT_FALSE(documents().modified());
+    EXPECT_EQ(gGlobals.automaticMode, automatic);
+  }
 }
 
 TEST_F(ArchiveExtraction, DeletingWithNothingToDeleteSaysSo) {

@@ -16,6 +16,8 @@ using aihost::EntryValue;
 
 const char kFontList[] = "Contains fonts:\nEmbedded Face";
 const char kEarlierTooltip[] = "Contains fonts:\nEarlier";
+// The indicator's own tooltip: a record without a font list shows no earlier document's.
+const char kIndicatorTooltip[] = "When this icon is visible, fonts have been archived inside of the document";
 
 std::vector<EntryValue> completeRecord(const std::string& computer = kMachineId) {
   return {EntryValue::makeBoolean(true), EntryValue::makeString("pw"), EntryValue::makeBinary("zip bytes"),
@@ -75,10 +77,10 @@ TEST_P(RecordOfEntries, IsJudgedByItsCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RecordOfEntries,
-                         ::testing::Values(CountCase{0, false, false, "", kEarlierTooltip, false},
-                                           CountCase{1, false, false, "", kEarlierTooltip, false},
-                                           CountCase{2, false, true, "pw", kEarlierTooltip, false},
-                                           CountCase{3, true, true, "pw", kEarlierTooltip, false},
+                         ::testing::Values(CountCase{0, false, false, "", kIndicatorTooltip, false},
+                                           CountCase{1, false, false, "", kIndicatorTooltip, false},
+                                           CountCase{2, false, true, "pw", kIndicatorTooltip, false},
+                                           CountCase{3, true, true, "pw", kIndicatorTooltip, false},
                                            CountCase{4, true, true, "pw", kFontList, false},
                                            CountCase{5, true, true, "pw", kFontList, true}),
                          [](const ::testing::TestParamInfo<CountCase>& info) {
@@ -97,7 +99,7 @@ TEST_F(ArchiveRecord, EntriesThatDoNotConvertLeaveTheirSettingsCleared) {
   EXPECT_FALSE(settings.requirePassword);
   EXPECT_EQ(settings.password, "");
   EXPECT_FALSE(settings.fromThisComputer);
-  EXPECT_EQ(gPlugin->archivedIndicator.tooltip(), kEarlierTooltip);
+  EXPECT_EQ(gPlugin->archivedIndicator.tooltip(), kIndicatorTooltip);
 }
 
 TEST_F(ArchiveRecord, NoDocumentMeansNoArchiveAndClearedSettings) {
@@ -108,6 +110,7 @@ TEST_F(ArchiveRecord, NoDocumentMeansNoArchiveAndClearedSettings) {
   EXPECT_FALSE(settings.requirePassword);
   EXPECT_EQ(settings.password, "");
   EXPECT_FALSE(settings.fromThisComputer);
+  EXPECT_EQ(gPlugin->archivedIndicator.tooltip(), kIndicatorTooltip);
 }
 
 TEST_F(ArchiveRecord, ValueOfAnotherTypeIsNoRecordAndTheUpdateReplacesIt) {

@@ -307,12 +307,50 @@ TEST_F(FontArchivePanel, RefreshShowsTheModeTheDocumentAndWhereItsArchiveWasWrit
       EXPECT_EQ(widget(kIndicator).tooltip, "Contains fonts:\nDejaVu Sans");
     }
 
-    // Text typed but not committed does not outlive the next refresh.
+    // Text being typed outlives the refresh until the field commits it.
     typeInField("draft");
     waitForRefresh();
-    EXPECT_EQ(widget(kField).text, c.field);
+    EXPECT_EQ(widget(kField).text, c.field + "draft");
+    clearField();
     host().windows().leaveField();
   }
+}
+
+// A refresh that falls while the user types a password leaves the field's text alone; everything else
+// it refreshes as ever, and once the field has committed its text the refresh sets it again.
+TEST_F(FontArchivePanel, PasswordBeingTypedSurvivesTheRefresh) {
+  startWithPanel();
+  const std::string path = openPoster(archiveRecord("", kOtherMachineId));
+  const auto stored = recordEntries();
+  typeInField("harbour");
+  gGlobals.automaticMode = true;
+  waitForRefresh();
+  EXPECT_EQ(widget(kField).text, "harbour");
+  EXPECT_EQ(widget(kAutoLabel).text, "Auto ON");
+  typeInField(" lights");
+  waitForRefresh();
+  leaveField();
+  EXPECT_EQ(gGlobals.password, "harbour lights");
+  EXPECT_EQ(recordEntries(), stored);  // another computer's archive: kept until a rebuild
+  documents().saveDocument();
+  EXPECT_EQ(recordEntries().at(1).bytes, "harbour lights");
+
+  // Focus alone keeps nothing: a field focused but not typed into is refreshed.
+  std::string error;
+  ASSERT_TRUE(host().windows().click(kPanel, selector(kField), error)) << error;
+  gGlobals.password = "set elsewhere";
+  waitForRefresh();
+  EXPECT_EQ(widget(kField).text, "set elsewhere");
+  EXPECT_TRUE(widget(kField).focused);
+
+  // Extract-only mode empties the field at each refresh, but not while the user types into it.
+  leaveField();
+  chooseFlyout("Use Free Mode");
+  typeInField("typed");
+  waitForRefresh();
+  EXPECT_EQ(widget(kField).text, "typed");
+  leaveField();
+  EXPECT_EQ(widget(kField).text, "");
 }
 
 TEST_F(FontArchivePanel, AnotherComputerSeesTheArchiveButNotItsPassword) {
@@ -336,12 +374,98 @@ TEST_F(FontArchivePanel, AnotherComputerSeesTheArchiveButNotItsPassword) {
   EXPECT_EQ(alertTexts(), std::vector<std::string>{kWrongPasswordAlert});
   EXPECT_FALSE(fs::exists(extracted()));
 
-  // Typing it makes the archive this computer's own: it is rewritten and the field keeps the text.
+  // Typing it extracts; the archive stays the other computer's, and the field keeps the text.
+  const auto stored = recordEntries();
   typeInField("secret");
   click(kExtract);
   EXPECT_TRUE(fs::exists(extracted()));
-  EXPECT_EQ(recordEntries().at(4).bytes, kOtherMachineId);
+  EXPECT_EQ(recordEntries(), stored);
   EXPECT_EQ(widget(kField).text, "secret");
+
+  // Opened again, the document shows its password no more than before it was typed.
+  documents().closeDocument();
+  documents().openDocument(path);
+  waitForRefresh();
+  EXPECT_EQ(widget(kField).text, "");
+}
+
+// A settings change on a document whose archive another computer wrote keeps the record as it is: a
+// rebuild here would take this computer's fonts and drop those it lacks. The shared settings and the
+// panel take the change, and Update, or a save while automatic archiving is on, stores it with a
+// rebuild.
+TEST_F(FontArchivePanel, SettingsChangeKeepsAnotherComputersArchiveUntilARebuild) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool required;
+    std::string password;  // the shared setting; "secret" is the one loaded from the record
+    std::string field;     // what the panel shows, and the rebuild stores
+    bool rebuildBySave;    // else by Update
+  };
+  const std::vector<Case> cases = {
+      {"password committed",
+       [this] {
+         typeInField("new secret");
+         leaveField();
+       },
+       true, "new secret", "new secret", false},
+      {"password committed, rebuilt at a save", [this] { typeInField("new secret\n"); }, true, "new secret",
+       "new secret", true},
+      {"require password switched off", [this] { click(kCheckbox); }, false, "secret", "", true},
+      {"empty password committed",
+       [this] {
+         click(kField);
+         leaveField();
+       },
+       false, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithPanel();
+    gGlobals.automaticMode = false;  // as the case before may have left it in the preferences
+    openPoster(archiveRecord("secret", kOtherMachineId));
+    const auto stored = recordEntries();
+    const int saves = prefsSaves();
+    c.change();
+    waitForRefresh();
+
+    EXPECT_EQ(recordEntries(), stored);
+    EXPECT_FALSE(documents().modified());
+    EXPECT_EQ(gGlobals.requirePassword, c.required);
+    EXPECT_EQ(gGlobals.password, c.password);
+    EXPECT_EQ(widget(kCheckbox).state, c.required ? 1 : 0);
+    EXPECT_EQ(widget(kField).text, c.field);
+    EXPECT_EQ(prefsSaves(), saves);  // with a document the settings wait for the next write
+
+    if (c.rebuildBySave) {
+      click(kSwitch);
+      documents().saveDocument();
+    } else {
+      click(kUpdate);
+    }
+    const auto rebuilt = recordEntries();
+    ASSERT_EQ(rebuilt.size(), 5u);
+    EXPECT_EQ(rebuilt[0], EntryValue::makeBoolean(c.required));
+    EXPECT_EQ(rebuilt[1], EntryValue::makeString(c.required ? c.field : ""));
+    EXPECT_EQ(rebuilt[4], EntryValue::makeString(kMachineId));
+  }
+}
+
+// The indicator's tooltip is the current document's: one whose record lists no fonts shows the
+// indicator's own text, not the list of the document before.
+TEST_F(FontArchivePanel, IndicatorTooltipBelongsToTheCurrentDocument) {
+  startWithPanel();
+  openPoster(archiveRecord("", kMachineId));
+  newDocument({});
+  documents().setDictionaryEntry(kRecordKey, recordOf({EntryValue::makeBoolean(false), EntryValue::makeString(""),
+                                                       EntryValue::makeBinary(kZipBytes)}));
+  documents().switchTo(0);
+  waitForRefresh();
+  EXPECT_EQ(widget(kIndicator).tooltip, "Contains fonts:\nDejaVu Sans");
+  documents().switchTo(1);
+  waitForRefresh();
+  EXPECT_TRUE(widget(kIndicator).visible);
+  EXPECT_EQ(widget(kIndicator).tooltip, kIndicatorTooltip);
 }
 
 TEST_F(FontArchivePanel, SwitchAndItsLabelToggleAutomaticArchivingAndWriteThePreferencesAtOnce) {

@@ -66,10 +66,13 @@ TEST(ModuleScenario, ArchiveSaveReopenAndExtractWithThePassword) {
   act(host.menus().choose("Extract Typecove Archive...", error), error);
 
   EXPECT_EQ(readBytes(work.file("Poster_fonts.zip")), record->array[2].bytes);
+  // Each rebuild, the password's and Update's, names the poster's font this computer does not have.
+  const std::string notCopied =
+      "These Fonts are not Activated and Could Not Be Copied by Typecove:\n\nNorvale Grotesk\n";
   EXPECT_EQ(host.alerts().texts(),
-            std::vector<std::string>{
-                "Typecove has saved the fonts for this document in the document's folder in a file named: "
-                "Poster_fonts.zip"});
+            (std::vector<std::string>{notCopied, notCopied,
+                                      "Typecove has saved the fonts for this document in the document's folder in "
+                                      "a file named: Poster_fonts.zip"}));
   host.quit();
   EXPECT_FALSE(host.started());
   EXPECT_EQ(host.problems(), std::vector<std::string>());

@@ -97,19 +97,23 @@ inline std::optional<int> runAsNobody(const std::function<int()>& body) {
   return runInChild([&body] { return becomeNobody() ? body() : kChildCannotDrop; });
 }
 
-// A child stopped inside a replace, its temporary written, on disk and named but not yet renamed over
-// the target: it holds the temporary and the temporary's lock until it is killed.
+// A child stopped inside a replace (unless told where, its temporary written, on disk and named but not
+// yet renamed over the target): it holds the temporary and the temporary's lock until it is killed.
 class StoppedSave {
  public:
+  // Installs the hook a save calls where it is to stop.
+  using StopAt = void (*)(void (*hook)());
+
   StoppedSave() = default;
   ~StoppedSave() { kill(); }
   StoppedSave(const StoppedSave&) = delete;
   StoppedSave& operator=(const StoppedSave&) = delete;
 
-  // Forks a child that runs save with its replaces stopping before the rename (with temporaries
-  // created named, when named; else made unnamed and named once whole); true once the child has
-  // stopped there.
-  bool start(const std::function<void()>& save, bool named) {
+  // Forks a child that runs save with its replaces stopping before the rename, or where stopAt's hook
+  // is called (with temporaries created named, when named; else made unnamed and named once whole);
+  // true once the child has stopped there.
+  bool start(const std::function<void()>& save, bool named,
+             StopAt stopAt = &fileio::testing::setBeforeRenameHook) {
     int stopped[2];
     if (::pipe2(stopped, O_CLOEXEC) != 0) return false;
     child_ = ::fork();
@@ -118,7 +122,7 @@ class StoppedSave {
       ::close(stopped[0]);
       stopSignal() = stopped[1];
       fileio::testing::allowUnnamedTemporaries(!named);
-      fileio::testing::setBeforeRenameHook(&stopHere);
+      stopAt(&stopHere);
       save();
       ::_exit(1);  // the save never reached its rename
     }

@@ -1,4 +1,5 @@
-// The password's byte limit and the reading back of a written zip for the record.
+// The password's byte limit, the free names of the workspace's files and the reading back of a written
+// zip for the record.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "PasswordLimit.h"
 #include "TempFolder.h"
+#include "WorkspaceFiles.h"
 #include "ZipReadBack.h"
 
 namespace {
@@ -35,6 +37,25 @@ TEST(PasswordForRecord, CutsAtSixtyThreeBytesOnACharacterBoundary) {
   for (const Case& test : cases) {
     EXPECT_EQ(passwordForRecord(test.text), test.stored) << test.text.size() << " bytes";
   }
+}
+
+TEST(NumberedFileName, NumbersTheNameBeforeItsExtension) {
+  struct Case {
+    const char* name;
+    int number;
+    const char* numbered;
+  };
+  const Case cases[] = {
+      {"Regular.ttf", 2, "Regular 2.ttf"},
+      {"Regular.ttf", 10, "Regular 10.ttf"},
+      {"Regular 2.ttf", 2, "Regular 2 2.ttf"},
+      {"Font.v1.otf", 3, "Font.v1 3.otf"},
+      {"Regular", 2, "Regular 2"},
+      {".hidden", 2, ".hidden 2"},
+      {"Trailing.", 2, "Trailing 2."},
+      {"Schrift-\xC3\xBC.ttf", 2, "Schrift-\xC3\xBC 2.ttf"},
+  };
+  for (const Case& test : cases) EXPECT_EQ(tcove::numberedFileName(test.name, test.number), test.numbered) << test.name;
 }
 
 TEST(ZipReadBack, ReadsARegularFileWhole) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,18 +133,20 @@ TEST_F(FileServices, CopyFileReplacesTheDestinationWhole) {
   ASSERT_EQ(::chmod(work.file("source").c_str(), 0640), 0);
   writeBytes(work.file("dest"), std::string(100, 'z'));
   const ino_t before = inodeOf(work.file("dest"));
-  withUmask(022, [&] { EXPECT_TRUE(copyFile(work.file("source"), work.file("dest"))); });
+  withUmask(022, [&] { EXPECT_EQ(copyFile(work.file("source"), work.file("dest")), FileCopy::Copied); });
   EXPECT_EQ(readBytes(work.file("dest")), bytes);
   EXPECT_NE(inodeOf(work.file("dest")), before);  // made beside it and renamed over it
   EXPECT_EQ(modeOf(work.file("dest")), 0640u);
-  EXPECT_TRUE(copyFile(work.file("source"), work.file("new")));
+  EXPECT_EQ(copyFile(work.file("source"), work.file("new")), FileCopy::Copied);
   EXPECT_EQ(readBytes(work.file("new")), bytes);
   EXPECT_EQ(namesIn(work.path()), (std::vector<std::string>{"dest", "new", "source"}));
 
-  EXPECT_FALSE(copyFile(work.file("missing"), work.file("other")));
+  // Whose fault a failure is: the source's, or the destination's.
+  EXPECT_EQ(copyFile(work.file("missing"), work.file("other")), FileCopy::SourceUnreadable);
   EXPECT_FALSE(pathExists(work.file("other")));
-  EXPECT_FALSE(copyFile(work.path(), work.file("other")));
-  EXPECT_FALSE(copyFile(work.file("source"), work.file("no/such/folder")));
+  EXPECT_EQ(copyFile(work.path(), work.file("other")), FileCopy::SourceUnreadable);
+  EXPECT_EQ(copyFile(work.file("source"), work.file("no/such/folder")), FileCopy::DestinationUnwritable);
+  EXPECT_EQ(copyFile(work.file("source"), work.path()), FileCopy::DestinationUnwritable);
 }
 
 TEST_F(FileServices, CopyFileOntoItselfKeepsTheFile) {
@@ -150,9 +154,9 @@ TEST_F(FileServices, CopyFileOntoItselfKeepsTheFile) {
   ASSERT_EQ(::link(work.file("font").c_str(), work.file("same font").c_str()), 0);
   ASSERT_EQ(::symlink("font", work.file("link to font").c_str()), 0);
   const ino_t before = inodeOf(work.file("font"));
-  EXPECT_TRUE(copyFile(work.file("font"), work.file("font")));
-  EXPECT_TRUE(copyFile(work.file("font"), work.file("same font")));
-  EXPECT_TRUE(copyFile(work.file("font"), work.file("link to font")));
+  EXPECT_EQ(copyFile(work.file("font"), work.file("font")), FileCopy::Copied);
+  EXPECT_EQ(copyFile(work.file("font"), work.file("same font")), FileCopy::Copied);
+  EXPECT_EQ(copyFile(work.file("font"), work.file("link to font")), FileCopy::Copied);
   EXPECT_EQ(readBytes(work.file("font")), "font data");
   EXPECT_EQ(inodeOf(work.file("font")), before);
   EXPECT_EQ(inodeOf(work.file("same font")), before);
@@ -164,13 +168,15 @@ TEST_F(FileServices, CopyFileReplacesALinkNotWhatItPointsTo) {
   writeBytes(work.file("font"), "font data");
   writeBytes(work.file("elsewhere"), "kept");
   ASSERT_EQ(::symlink("elsewhere", work.file("dest").c_str()), 0);
-  EXPECT_TRUE(copyFile(work.file("font"), work.file("dest")));
+  EXPECT_EQ(copyFile(work.file("font"), work.file("dest")), FileCopy::Copied);
   EXPECT_FALSE(std::filesystem::is_symlink(work.file("dest")));
   EXPECT_EQ(readBytes(work.file("dest")), "font data");
   EXPECT_EQ(readBytes(work.file("elsewhere")), "kept");
 }
 
-// Two sources copied to one destination, the second failing part way: the first copy stays whole.
+// Two sources copied to one destination, the second failing part way: the first copy stays whole, and
+// the result says whose fault the failure was. The kernel's copy does not tell: where the source still
+// reads, the destination failed.
 TEST_F(FileServices, CopyThatFailsPartWayKeepsTheEarlierCopy) {
   const std::string first = "the first font, copied whole";
   const std::string second(200000, 's');
@@ -181,16 +187,19 @@ TEST_F(FileServices, CopyThatFailsPartWayKeepsTheEarlierCopy) {
     size_t kernelBytes;
     int error;
     size_t readBytes;
+    FileCopy result;
   } faults[] = {
-      {"the kernel's copy fails", 4096, EIO, SIZE_MAX},
-      {"a read fails where the kernel cannot copy", 0, EXDEV, 65536},
-      {"a read fails after the kernel stopped short", 4096, 0, 8192},
+      {"the kernel's copy fails", 4096, EIO, SIZE_MAX, FileCopy::DestinationUnwritable},
+      {"the kernel's copy runs out of space", 4096, ENOSPC, SIZE_MAX, FileCopy::DestinationUnwritable},
+      {"the kernel's copy fails on a source that cannot be read", 4096, EIO, 0, FileCopy::SourceUnreadable},
+      {"a read fails where the kernel cannot copy", 0, EXDEV, 65536, FileCopy::SourceUnreadable},
+      {"a read fails after the kernel stopped short", 4096, 0, 8192, FileCopy::SourceUnreadable},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.what);
-    ASSERT_TRUE(copyFile(work.file("first"), work.file("dest")));
+    ASSERT_EQ(copyFile(work.file("first"), work.file("dest")), FileCopy::Copied);
     ASSERT_TRUE(typecove_test::FaultyCopy::install({fault.kernelBytes, fault.error, fault.readBytes, ""}));
-    EXPECT_FALSE(copyFile(work.file("second"), work.file("dest")));
+    EXPECT_EQ(copyFile(work.file("second"), work.file("dest")), fault.result);
     typecove_test::FaultyCopy::remove();
     EXPECT_EQ(readBytes(work.file("dest")), first);
     EXPECT_EQ(namesIn(work.path()), (std::vector<std::string>{"dest", "first", "second"}));
@@ -205,8 +214,31 @@ TEST_F(FileServices, KernelCopyStoppingShortIsFinishedByHand) {
   for (const size_t before : {size_t(0), size_t(1000)}) {
     SCOPED_TRACE(before);
     ASSERT_TRUE(typecove_test::FaultyCopy::install({before, 0, SIZE_MAX, ""}));
-    EXPECT_TRUE(copyFile(work.file("font"), work.file("copy")));
+    EXPECT_EQ(copyFile(work.file("font"), work.file("copy")), FileCopy::Copied);
     EXPECT_EQ(readBytes(work.file("copy")), bytes);
+  }
+}
+
+// A file size limit stops the copy's writing, in the kernel or by hand: the destination's fault, and the
+// earlier copy stays whole. Each case runs in a child, where the limit is set.
+TEST_F(FileServices, CopyCutBySizeLimitIsTheDestinationsFault) {
+  const std::string first = "the first font, copied whole";
+  writeBytes(work.file("first"), first);
+  writeBytes(work.file("second"), std::string(200000, 's'));
+  for (const int kernelError : {0, EXDEV}) {
+    SCOPED_TRACE(kernelError == 0 ? "in the kernel" : "by hand");
+    ASSERT_EQ(copyFile(work.file("first"), work.file("dest")), FileCopy::Copied);
+    const std::optional<int> status = runInChild([&] {
+      if (kernelError != 0 && !typecove_test::FaultyCopy::install({0, kernelError, SIZE_MAX, ""})) return 1;
+      const struct rlimit limit = {65536, 65536};
+      ::signal(SIGXFSZ, SIG_IGN);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+      const FileCopy result = copyFile(work.file("second"), work.file("dest"));
+      return result == FileCopy::DestinationUnwritable ? kChildPassed : result == FileCopy::Copied ? 2 : 3;
+    });
+    EXPECT_EQ(status, std::optional<int>(kChildPassed)) << "1: no limit, 2: copied, 3: the source's fault";
+    EXPECT_EQ(readBytes(work.file("dest")), first);
+    EXPECT_EQ(namesIn(work.path()), (std::vector<std::string>{"dest", "first", "second"}));
   }
 }
 
@@ -220,7 +252,7 @@ TEST_F(FileServices, FifoAndDevicesAreRefusedAtOnce) {
     const std::optional<int> status = runInChild([&] {
       std::string bytes = "left over";
       if (readFile(source, bytes) != FileRead::Unreadable || !bytes.empty()) return 1;
-      if (copyFile(source, work.file("dest"))) return 2;
+      if (copyFile(source, work.file("dest")) != FileCopy::SourceUnreadable) return 2;
       return kChildPassed;
     });
     EXPECT_EQ(status, std::optional<int>(kChildPassed)) << "1: read, 2: copied, none: hung";
@@ -253,9 +285,9 @@ TEST_F(FileServices, CopyFileCopiesAcrossFileSystems) {
   std::string bytes(size_t(9) << 20, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
   writeBytes(work.file("font"), bytes);
-  EXPECT_TRUE(copyFile(work.file("font"), there));
+  EXPECT_EQ(copyFile(work.file("font"), there), FileCopy::Copied);
   EXPECT_EQ(readBytes(there), bytes);
-  EXPECT_TRUE(copyFile(there, work.file("back")));
+  EXPECT_EQ(copyFile(there, work.file("back")), FileCopy::Copied);
   EXPECT_EQ(readBytes(work.file("back")), bytes);
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "hdicore/FileServices.h"
+
 namespace hdi {
 namespace core {
 namespace internal {
@@ -22,7 +24,8 @@ CopyCalls systemCopyCalls();
 // Copies what is left to read of in to out: in the kernel (copy_file_range, which may share the
 // blocks), or through a buffer sized from the file where the kernel cannot copy between these two
 // files or stops before expectedSize. Reads to the end of the file, whatever its size has become.
-bool copyContents(int in, int out, size_t expectedSize);
+// A failure is SourceUnreadable when reading in failed, DestinationUnwritable when writing out did.
+FileCopy copyContents(int in, int out, size_t expectedSize);
 
 }  // namespace internal
 }  // namespace core

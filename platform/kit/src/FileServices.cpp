@@ -144,24 +144,29 @@ bool createFolder(const std::string& path, int mode) {
   return !path.empty() && ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
+FileCopy copyFile(const std::string& from, const std::string& to) {
   struct stat source;
   const int in = fileio::openRegularFile(from, source);
-  if (in < 0) return false;
+  if (in < 0) return FileCopy::SourceUnreadable;
   struct stat destination;
   if (::stat(to.c_str(), &destination) == 0 && destination.st_dev == source.st_dev &&
       destination.st_ino == source.st_ino) {
     ::close(in);
-    return true;  // the source itself: already what a copy would make
+    return FileCopy::Copied;  // the source itself: already what a copy would make
   }
   fileio::ReplaceOptions options;
   options.mode = source.st_mode & 0777;
   options.flush = false;  // a workspace copy, made again by the next build
+  // Whatever fails without the source's read failing is the destination's: making, writing or naming it.
+  FileCopy outcome = FileCopy::Copied;
   const bool copied = fileio::replaceFile(to, options, [&](int out) {
-    return ::lseek(in, 0, SEEK_SET) == 0 && internal::copyContents(in, out, static_cast<size_t>(source.st_size));
+    outcome = ::lseek(in, 0, SEEK_SET) == 0 ? internal::copyContents(in, out, static_cast<size_t>(source.st_size))
+                                            : FileCopy::SourceUnreadable;
+    return outcome == FileCopy::Copied;
   });
   ::close(in);
-  return copied;
+  if (copied) return FileCopy::Copied;
+  return outcome == FileCopy::SourceUnreadable ? outcome : FileCopy::DestinationUnwritable;
 }
 
 bool replaceFile(const std::string& path, const void* bytes, size_t size) {

@@ -24,12 +24,21 @@ bool pathOrLinkExists(const std::string& path);
 // Makes that one folder with mode under the process umask; true only when it was created.
 bool createFolder(const std::string& path, int mode);
 
+// How copyFile went, and whose fault a failed copy was.
+enum class FileCopy {
+  Copied,
+  // The source is missing, no regular file (a FIFO or device is refused at once) or cannot be read whole.
+  SourceUnreadable,
+  // The copy cannot be made or written at to: a folder that refuses it, a full disk, a size limit, a
+  // write error.
+  DestinationUnwritable,
+};
+
 // Copies the regular file from whole to to, inside the kernel where it can (no copy passes through
 // memory). The copy is made beside to and renamed over it once whole, with the source's mode under
 // the umask; a link at to is replaced itself. A copy onto the source itself leaves it untouched.
-// False when the source is no regular file (a FIFO or device is refused at once) or cannot be read
-// whole, or the copy cannot be made; a file at to then keeps what it held.
-bool copyFile(const std::string& from, const std::string& to);
+// On a failure a file at to keeps what it held.
+FileCopy copyFile(const std::string& from, const std::string& to);
 
 // Replaces the file at path with bytes whole or not at all, as a plain create makes it (mode 0666
 // under the umask), on disk before it returns; a link at path is replaced itself. Where the folder
