@@ -285,8 +285,8 @@ TEST_F(ArchiveExtraction, LinkInTheOutputsPlaceIsReplacedItself) {
   EXPECT_EQ(readBytes(elsewhere.file("target")), "not the extraction's");
 }
 
-// Extractions killed while they write, with unnamed and with named temporaries: the next one clears
-// what they left.
+// Extractions killed with their temporary whole and named, not yet renamed, made unnamed and made
+// named: each later one clears what the killed ones left.
 TEST_F(ArchiveExtraction, ExtractionsKilledWhileWritingLeaveNothingOnceOneCompletes) {
   documentWithRecord(recordOf(record(false, "")));
   writeBytes(output(), "an older extraction");
