@@ -93,7 +93,9 @@ TEST_F(HostServicesTest, APreferencesFileThatIsAFifoIsAProblemAtOnce) {
   const std::optional<int> outcome = runInChild([&] {
     host.emplace(hostOptions(home));
     const auto& problems = host->problems();
-    return problems.size() == 1 && problems[0] == "application preferences " + path + " unreadable" ? 0 : 1;
+    return problems == std::vector<std::string>{"application preferences " + path + " cannot be read: not a regular file"}
+               ? 0
+               : 1;
   });
   EXPECT_EQ(outcome, std::optional<int>(0));
 }
