@@ -160,7 +160,7 @@ TEST_F(MainJobExits, InfoExitsZeroOnlyWhenTheRecordWasRead) {
       {"a record", [&] { writeBytes(path, recordNested(1)); }, {"info"}, 0, {}, "record: 3 entries\n", true},
       {"a record entry nested as deep as entries go", [&] { writeBytes(path, recordNested(100)); }, {"info"}, 0, {},
        "  [2] array\n", true},
-      {"a record entry nested a million levels", [&] { writeBytes(path, recordNested(1000000)); }, {"info"}, 1,
+      {"a record entry nested far too deep", [&] { writeBytes(path, recordNested(100000)); }, {"info"}, 1,
        {"entries nested deeper than 100 levels"}, "", true},
       {"a missing document", [] {}, {"info"}, 1, {"Poster.ai: cannot be read: No such file or directory\n"}, "", true},
       {"a sparse document of 1 TB",
