@@ -75,6 +75,13 @@ class MainJobExits : public ::testing::Test {
     writeBytes(folder, "not a folder");
   }
   void archive() { ASSERT_EQ(runAihost(*home, {"archive", path}).status, 0); }
+  // The password typed into the panel, then a save, which rebuilds the archive with it.
+  void protect(const std::string& password) {
+    const std::string script = work->file("protect.aihost");
+    writeBytes(script, "start\nopen \"" + path + "\"\nchoose \"Typecove\"\ntype \"#8\" in \"Typecove\" \"" + password +
+                           "\"\nclick-window \"Typecove\"\nsave\nquit\n");
+    ASSERT_EQ(runAihost(*home, {"run", script}).status, 0);
+  }
 
   void check(const Case& test) {
     SCOPED_TRACE(test.what);
@@ -142,6 +149,14 @@ TEST_F(MainJobExits, ExtractExitsZeroOnlyWhenTheZipWasWrittenWhole) {
          ASSERT_EQ(runAihost(*home, {"extract", path}).status, 0);
        },
        {"extract"}, 0, {}, "file written: ", true},
+      {"a wrong password, with the zip of an earlier extraction beside the document",
+       [&] {
+         copyPoster();
+         protect("harbour");
+         ASSERT_EQ(runAihost(*home, {"extract", path, "--password", "harbour"}).status, 0);
+       },
+       {"extract", "--password", "wrong"}, 1, {"aihost: no file was written\n"}, "alert: The password is incorrect.\n",
+       true},
       {"a folder where the zip goes",
        [&] {
          copyPoster();
