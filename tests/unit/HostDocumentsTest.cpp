@@ -479,13 +479,14 @@ TEST_F(HostDocumentsTest, ASaveWritesNothingThroughALinkPlantedBesideTheDocument
 }
 
 // A save that fails part way, run in a child that has a write limit or a nearly full file system of
-// its own: the document stays whole and nothing is left beside it.
+// its own: the document stays whole, nothing is left beside it, and the error says why.
 class HostDocumentSaveFailure : public HostDocumentsTest {
  protected:
-  enum Outcome { kKept = 10, kSavedAnyway, kChanged, kLeftSomething, kCannotSetUp };
+  enum Outcome { kKept = 10, kSavedAnyway, kChanged, kLeftSomething, kOtherReason, kCannotSetUp };
 
-  // Saves a small document at folder/Doc.ai, then tries to save it with a large entry.
-  int saveTooMuch(const std::string& folder) {
+  // Saves a small document at folder/Doc.ai, then tries to save it with a large entry; the failure must
+  // give reason.
+  int saveTooMuch(const std::string& folder, const std::string& reason) {
     const std::string path = folder + "/Doc.ai";
     documents.newDocument();
     documents.saveDocumentAs(path);
@@ -494,7 +495,8 @@ class HostDocumentSaveFailure : public HostDocumentsTest {
     try {
       documents.saveDocument();
       return kSavedAnyway;
-    } catch (const DocumentError&) {
+    } catch (const DocumentError& error) {
+      if (std::string(error.what()) != path + ": cannot be written: " + reason) return kOtherReason;
     }
     if (readBytes(path) != saved) return kChanged;
     return namesIn(folder) == Lines{"Doc.ai"} ? kKept : kLeftSomething;
@@ -515,7 +517,7 @@ TEST_F(HostDocumentSaveFailure, UnderAWriteLimit) {
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return int(kCannotSetUp);
     limit.rlim_cur = 64 * 1024;
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return int(kCannotSetUp);
-    return saveTooMuch(files.path());
+    return saveTooMuch(files.path(), "File too large");
   });
 }
 
@@ -528,7 +530,7 @@ TEST_F(HostDocumentSaveFailure, OnAFullFileSystem) {
         ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=128k") != 0) {
       return int(kCannotSetUp);
     }
-    return saveTooMuch(mountPoint);
+    return saveTooMuch(mountPoint, "No space left on device");
   });
 }
 
