@@ -26,7 +26,8 @@ using typecove_test::writeBytes;
 // Only fonts installed with the DejaVu family, so no font goes unactivated; the sample poster names one
 // that is not installed.
 const char kInstalledFontsOnly[] = R"({"formatVersion": 1, "textFrames": [
-  {"runs": [{"font": "DejaVu Sans", "text": "Harbour Lights"}, {"font": "DejaVu Serif Italic", "text": "Festival"}]}]})";
+  {"runs": [{"font": "DejaVu Sans", "text": "Harbour Lights"},
+            {"font": "DejaVu Serif Italic", "text": "Festival"}]}]})";
 // A font the document names a file for but that is not activated: the build completes without it and
 // says so in the host's alert.
 const char kFontNotActivated[] = R"({"formatVersion": 1,

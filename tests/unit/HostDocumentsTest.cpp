@@ -338,7 +338,8 @@ TEST_F(HostDocumentsTest, EntriesNestedTooDeepAreRefusedWhereTheyBeginWhateverTh
   const struct {
     size_t levels;
     bool dictionaries;
-  } cases[] = {{101, false}, {1000, false}, {100000, false}, {1000000, false}, {101, true}, {1000, true}, {100000, true}};
+  } cases[] = {{101, false}, {1000, false},  {100000, false}, {1000000, false},
+               {101, true},  {1000, true},   {100000, true}};
   for (const auto& test : cases) {
     SCOPED_TRACE(std::to_string(test.levels) + (test.dictionaries ? " dictionaries" : " arrays"));
     std::string where = "dictionary.k";
@@ -349,7 +350,8 @@ TEST_F(HostDocumentsTest, EntriesNestedTooDeepAreRefusedWhereTheyBeginWhateverTh
   for (bool dictionaries : {false, true}) {
     EXPECT_EQ(refusalOf(nestedDocument(100, dictionaries)), "opened") << "as deep as entries go";
   }
-  EXPECT_EQ(refusalOf(R"({"formatVersion": 1, "fonts": )" + std::string(1000000, '[') + std::string(1000000, ']') + "}"),
+  const std::string nestedFonts = std::string(1000000, '[') + std::string(1000000, ']');
+  EXPECT_EQ(refusalOf(R"({"formatVersion": 1, "fonts": )" + nestedFonts + "}"),
             path + ": fonts[0]: a font is an object");
 }
 
@@ -365,7 +367,8 @@ TEST_F(HostDocumentsTest, AFileThatCannotBeReadIsRefusedSayingWhy) {
       {"Missing.ai", 0, "No such file or directory"},
       {"Folder.ai", -1, "not a regular file"},
       {"Huge.ai", off_t(1) << 40, tooLarge},
-      {"Over.ai", (off_t(4) << 30) + 1, "too large (4294967297 bytes; the host reads files of at most 4294967296 bytes)"},
+      {"Over.ai", (off_t(4) << 30) + 1,
+       "too large (4294967297 bytes; the host reads files of at most 4294967296 bytes)"},
   };
   for (const auto& test : cases) {
     const std::string path = files.file(test.name);

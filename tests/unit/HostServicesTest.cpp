@@ -97,9 +97,9 @@ TEST_F(HostServicesTest, APreferencesFileThatIsAFifoIsAProblemAtOnce) {
   const std::optional<int> outcome = runInChild([&] {
     host.emplace(hostOptions(home));
     const auto& problems = host->problems();
-    return problems == std::vector<std::string>{"application preferences " + path + " cannot be read: not a regular file"}
-               ? 0
-               : 1;
+    const std::vector<std::string> expected = {"application preferences " + path +
+                                               " cannot be read: not a regular file"};
+    return problems == expected ? 0 : 1;
   });
   EXPECT_EQ(outcome, std::optional<int>(0));
 }
@@ -137,7 +137,9 @@ TEST_F(HostServicesTest, ApplicationPreferencesThatCannotBeReadOrWrittenAreProbl
     host.emplace(hostOptions(home));
     host->appPreferences().put("NvTypecove-30", "launchedThisVersion", 1);
     std::vector<std::string> expected;
-    for (const std::string& problem : test.problems) expected.push_back("application preferences " + path + " " + problem);
+    for (const std::string& problem : test.problems) {
+      expected.push_back("application preferences " + path + " " + problem);
+    }
     EXPECT_EQ(host->problems(), expected);
     host.reset();
   }

@@ -168,7 +168,9 @@ class BoundedReader {
   bool string(json::string_t& value) {
     // Every string value counts, also one passed over, as liftLongStrings counted them.
     if (lifted_) {
-      if (next_ < lifted_->places.size() && lifted_->places[next_] == place_) value = std::move(lifted_->texts[next_++]);
+      if (next_ < lifted_->places.size() && lifted_->places[next_] == place_) {
+        value = std::move(lifted_->texts[next_++]);
+      }
       ++place_;
     }
     return add(std::move(value));
