@@ -108,11 +108,12 @@ if "$aihost" --plugin "$module" --home "$home" --machine-id "another-computer" a
 grep -q 'set on another computer' archive.err || fail "archive did not say why it refused"
 cmp -s Poster.ai Poster.before || fail "the refused archive changed the document"
 
-# --- a document without text: no archive, and the file keeps what it had
+# --- a document without text: nothing to archive, done, and the file keeps what it had
 printf '{"formatVersion": 1}\n' >Empty.ai
 cp Empty.ai Empty.before
-if host archive Empty.ai >/dev/null 2>archive.err; then fail "archive of a document without text succeeded"; fi
-grep -q 'no archive was written' archive.err || fail "archive did not say why it failed"
+host archive Empty.ai >archive.out || fail "archive of a document without text exited $?"
+grep -qx 'nothing to archive: the document has no text; it was not saved' archive.out ||
+  fail "archive did not say there was nothing to archive"
 cmp -s Empty.ai Empty.before || fail "the document without an archive was changed"
 if host extract Empty.ai >/dev/null 2>extract.err; then fail "extract of a document without archive succeeded"; fi
 grep -q 'no font archive' extract.err || fail "extract did not say why it failed"

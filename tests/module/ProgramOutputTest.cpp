@@ -1,21 +1,22 @@
 // aihost with the built module on documents whose texts and file names hold control characters: what it
 // prints on standard output and standard error shows them escaped, and the documents are left as they were.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../support/AihostProgram.h"
 #include "../support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using typecove_test::ProgramRun;
 using typecove_test::readBytes;
+using typecove_test::runAihost;
 using typecove_test::TempFolder;
 using typecove_test::writeBytes;
 using Lines = std::vector<std::string>;
@@ -36,26 +37,6 @@ const char kHostileDocument[] = R"({
 )";
 const char kDocumentName[] = "Wipe\x1b[2J.ai";
 const char kEscapedName[] = "Wipe\\x1b[2J.ai";
-
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-  std::string errors;
-};
-
-// aihost with the module, a data folder in home and arguments (each single-quoted for the shell).
-ProgramRun runAihost(const TempFolder& home, const Lines& arguments) {
-  std::string command = std::string("'") + AIHOST_PATH + "' --plugin '" + TYPECOVE_MODULE_PATH + "' --home '" +
-                        home.path() + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " >'" + home.file("out") + "' 2>'" + home.file("err") + "'";
-  const int status = std::system(command.c_str());
-  ProgramRun run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.output = readBytes(home.file("out"));
-  run.errors = readBytes(home.file("err"));
-  return run;
-}
 
 Lines linesOf(const std::string& text) {
   Lines lines;

@@ -301,6 +301,132 @@ TEST_F(HostDocumentsTest, FilesThisHostCannotReadAreRejectedWithTheReason) {
   EXPECT_THROW(documents.openDocument(files.path()), DocumentError) << "a folder";
 }
 
+// A document whose entry "k" nests levels containers of one kind, arrays or dictionaries (each holding the
+// next under "a"), around a boolean.
+std::string nestedDocument(size_t levels, bool dictionaries) {
+  const std::string open = dictionaries ? R"({"type":"dictionary","value":{"a":)" : R"({"type":"array","value":[)";
+  const std::string close = dictionaries ? "}}" : "]}";
+  std::string text = R"({"formatVersion": 1, "dictionary": {"k": )";
+  for (size_t level = 0; level < levels; ++level) text += open;
+  text += R"({"type": "boolean", "value": true})";
+  for (size_t level = 0; level < levels; ++level) text += close;
+  return text + "}}";
+}
+
+// Entries nested beyond the limit, at any depth, are refused at the level where they first go too deep;
+// text nested where nothing nests is refused too. Opened in a child, so that a reader that recursed on
+// each level, or dwelt on it, fails the test instead of ending it.
+TEST_F(HostDocumentsTest, EntriesNestedTooDeepAreRefusedWhereTheyBeginWhateverTheDepth) {
+  const std::string path = files.file("Deep.ai");
+  const std::string said = files.file("said");
+  // Why the document text cannot be opened; "opened" when it can.
+  const auto refusalOf = [&](const std::string& text) {
+    writeBytes(path, text);
+    const std::optional<int> outcome = runInChild([&] {
+      std::string message = "opened";
+      try {
+        documents.openDocument(path);
+      } catch (const DocumentError& error) {
+        message = error.what();
+      }
+      writeBytes(said, message);
+      return 0;
+    });
+    return outcome ? readBytes(said) : std::string("the child was killed or hung");
+  };
+  // A million levels of the longer dictionaries would only make the test slower.
+  const struct {
+    size_t levels;
+    bool dictionaries;
+  } cases[] = {{101, false}, {1000, false},  {100000, false}, {1000000, false},
+               {101, true},  {1000, true},   {100000, true}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(std::to_string(test.levels) + (test.dictionaries ? " dictionaries" : " arrays"));
+    std::string where = "dictionary.k";
+    for (int level = 0; level <= 100; ++level) where += test.dictionaries ? ".a" : "[0]";
+    EXPECT_EQ(refusalOf(nestedDocument(test.levels, test.dictionaries)),
+              path + ": " + where + ": entries nested deeper than 100 levels");
+  }
+  for (bool dictionaries : {false, true}) {
+    EXPECT_EQ(refusalOf(nestedDocument(100, dictionaries)), "opened") << "as deep as entries go";
+  }
+  const std::string nestedFonts = std::string(1000000, '[') + std::string(1000000, ']');
+  EXPECT_EQ(refusalOf(R"({"formatVersion": 1, "fonts": )" + nestedFonts + "}"),
+            path + ": fonts[0]: a font is an object");
+}
+
+// The line says why, as the system gave it, and a file larger than the host reads is refused before
+// any of it is read (a sparse file here, so nothing is written).
+TEST_F(HostDocumentsTest, AFileThatCannotBeReadIsRefusedSayingWhy) {
+  const std::string tooLarge = "too large (1099511627776 bytes; the host reads files of at most 4294967296 bytes)";
+  const struct {
+    const char* name;
+    off_t sparseSize;  // a file of that size, or a folder when -1, or nothing when 0
+    std::string reason;
+  } cases[] = {
+      {"Missing.ai", 0, "No such file or directory"},
+      {"Folder.ai", -1, "not a regular file"},
+      {"Huge.ai", off_t(1) << 40, tooLarge},
+      {"Over.ai", (off_t(4) << 30) + 1,
+       "too large (4294967297 bytes; the host reads files of at most 4294967296 bytes)"},
+  };
+  for (const auto& test : cases) {
+    const std::string path = files.file(test.name);
+    if (test.sparseSize < 0) std::filesystem::create_directory(path);
+    if (test.sparseSize > 0) {
+      writeBytes(path, "");
+      ASSERT_EQ(::truncate(path.c_str(), test.sparseSize), 0);
+    }
+    try {
+      documents.openDocument(path);
+      ADD_FAILURE() << "opened " << path;
+    } catch (const DocumentError& error) {
+      EXPECT_EQ(std::string(error.what()), path + ": cannot be read: " + test.reason);
+    }
+  }
+  EXPECT_EQ(documents.count(), 0);
+}
+
+// As nobody: a document only its owner may read, and a folder that refuses the save. The saved file stays
+// as it was and nothing is left beside it.
+TEST_F(HostDocumentsTest, ReadingOrSavingThatTheSystemRefusesSaysWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files that refuse nobody";
+  ASSERT_EQ(::chmod(files.path().c_str(), 0755), 0);
+  const std::string privateDocument = files.file("Private.ai");
+  const std::string document = files.file("Poster.ai");
+  writeBytes(privateDocument, "{\"formatVersion\": 1}\n");
+  writeBytes(document, "{\"formatVersion\": 1}\n");
+  ASSERT_EQ(::chmod(privateDocument.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(document.c_str(), 0644), 0);
+  const std::string said = home.file("said");
+  ASSERT_EQ(::chmod(home.path().c_str(), 0777), 0);
+  const std::optional<int> status = runAsNobody([&] {
+    std::string lines;
+    for (const auto& attempt : std::vector<std::function<void()>>{
+             [&] { documents.openDocument(privateDocument); },
+             [&] {
+               documents.openDocument(document);
+               documents.setDictionaryEntry("k", EntryValue::makeBoolean(true));
+               documents.saveDocument();
+             }}) {
+      try {
+        attempt();
+        lines += "done\n";
+      } catch (const DocumentError& error) {
+        lines += std::string(error.what()) + "\n";
+      }
+    }
+    writeBytes(said, lines);
+    return 0;
+  });
+  ASSERT_TRUE(status.has_value());
+  if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+  EXPECT_EQ(readBytes(said), privateDocument + ": cannot be read: Permission denied\n" + document +
+                                 ": cannot be written: Permission denied\n");
+  EXPECT_EQ(readBytes(document), "{\"formatVersion\": 1}\n");
+  EXPECT_EQ(namesIn(files.path()), (Lines{"Poster.ai", "Private.ai"}));
+}
+
 TEST_F(HostDocumentsTest, AFailedSaveLeavesThePreviousFileAsItWas) {
   documents.newDocument();
   documents.setDictionaryEntry(kRecordKey, EntryValue::makeArray({EntryValue::makeBoolean(true),
@@ -356,13 +482,14 @@ TEST_F(HostDocumentsTest, ASaveWritesNothingThroughALinkPlantedBesideTheDocument
 }
 
 // A save that fails part way, run in a child that has a write limit or a nearly full file system of
-// its own: the document stays whole and nothing is left beside it.
+// its own: the document stays whole, nothing is left beside it, and the error says why.
 class HostDocumentSaveFailure : public HostDocumentsTest {
  protected:
-  enum Outcome { kKept = 10, kSavedAnyway, kChanged, kLeftSomething, kCannotSetUp };
+  enum Outcome { kKept = 10, kSavedAnyway, kChanged, kLeftSomething, kOtherReason, kCannotSetUp };
 
-  // Saves a small document at folder/Doc.ai, then tries to save it with a large entry.
-  int saveTooMuch(const std::string& folder) {
+  // Saves a small document at folder/Doc.ai, then tries to save it with a large entry; the failure must
+  // give reason.
+  int saveTooMuch(const std::string& folder, const std::string& reason) {
     const std::string path = folder + "/Doc.ai";
     documents.newDocument();
     documents.saveDocumentAs(path);
@@ -371,7 +498,8 @@ class HostDocumentSaveFailure : public HostDocumentsTest {
     try {
       documents.saveDocument();
       return kSavedAnyway;
-    } catch (const DocumentError&) {
+    } catch (const DocumentError& error) {
+      if (std::string(error.what()) != path + ": cannot be written: " + reason) return kOtherReason;
     }
     if (readBytes(path) != saved) return kChanged;
     return namesIn(folder) == Lines{"Doc.ai"} ? kKept : kLeftSomething;
@@ -392,7 +520,7 @@ TEST_F(HostDocumentSaveFailure, UnderAWriteLimit) {
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return int(kCannotSetUp);
     limit.rlim_cur = 64 * 1024;
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return int(kCannotSetUp);
-    return saveTooMuch(files.path());
+    return saveTooMuch(files.path(), "File too large");
   });
 }
 
@@ -405,7 +533,7 @@ TEST_F(HostDocumentSaveFailure, OnAFullFileSystem) {
         ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=128k") != 0) {
       return int(kCannotSetUp);
     }
-    return saveTooMuch(mountPoint);
+    return saveTooMuch(mountPoint, "No space left on device");
   });
 }
 

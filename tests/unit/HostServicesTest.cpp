@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "AIATEPaint.h"
 #include "AIMdMemory.h"
@@ -93,9 +97,96 @@ TEST_F(HostServicesTest, APreferencesFileThatIsAFifoIsAProblemAtOnce) {
   const std::optional<int> outcome = runInChild([&] {
     host.emplace(hostOptions(home));
     const auto& problems = host->problems();
-    return problems.size() == 1 && problems[0] == "application preferences " + path + " unreadable" ? 0 : 1;
+    const std::vector<std::string> expected = {"application preferences " + path +
+                                               " cannot be read: not a regular file"};
+    return problems == expected ? 0 : 1;
   });
   EXPECT_EQ(outcome, std::optional<int>(0));
+}
+
+// What stands where the application preferences are, and what the host says of it when it reads the
+// file at start and when it writes it for a new value. Nothing there, or a link to nothing, is a first
+// start and says nothing.
+TEST_F(HostServicesTest, ApplicationPreferencesThatCannotBeReadOrWrittenAreProblemsSayingWhy) {
+  namespace fs = std::filesystem;
+  const std::string path = host->appPreferences().filePath();
+  host.reset();
+  const std::string tooLarge = "cannot be read: too large (1099511627776 bytes; the host reads files of at most "
+                               "4294967296 bytes)";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> problems;  // after the start, then after the write
+  } cases[] = {
+      {"nothing", [] {}, {}},
+      {"a link to nothing", [&] { fs::create_symlink(home.file("missing"), path); }, {}},
+      {"a folder", [&] { fs::create_directory(path); },
+       {"cannot be read: not a regular file", "cannot be written: Is a directory"}},
+      {"a sparse file of 1 TB",
+       [&] {
+         writeBytes(path, "");
+         ASSERT_EQ(::truncate(path.c_str(), off_t(1) << 40), 0);
+       },
+       {tooLarge}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    fs::remove_all(fs::path(path).parent_path());
+    fs::create_directories(fs::path(path).parent_path());
+    test.make();
+    host.emplace(hostOptions(home));
+    host->appPreferences().put("NvTypecove-30", "launchedThisVersion", 1);
+    std::vector<std::string> expected;
+    for (const std::string& problem : test.problems) {
+      expected.push_back("application preferences " + path + " " + problem);
+    }
+    EXPECT_EQ(host->problems(), expected);
+    host.reset();
+  }
+}
+
+// As nobody, a file only its owner may read in a folder only its owner may write.
+TEST_F(HostServicesTest, ApplicationPreferencesTheSystemRefusesAreProblemsSayingWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files that refuse nobody";
+  const std::string path = host->appPreferences().filePath();
+  host.reset();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  writeBytes(path, "{ \"NvTypecove-30\": { \"launchedThisVersion\": 1 } }\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+  const std::vector<std::string> expected = {"application preferences " + path + " cannot be read: Permission denied",
+                                             "application preferences " + path +
+                                                 " cannot be written: Permission denied"};
+  const std::optional<int> status = runAsNobody([&] {
+    host.emplace(hostOptions(home));
+    host->appPreferences().put("NvTypecove-30", "launchedThisVersion", 2);
+    return host->problems() == expected ? 0 : 1;
+  });
+  ASSERT_TRUE(status.has_value());
+  if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(readBytes(path), "{ \"NvTypecove-30\": { \"launchedThisVersion\": 1 } }\n");
+}
+
+// Nesting beyond 100 levels, at any depth, is a problem found while the text is read; in a child, so that
+// a reader that recursed on each level, or dwelt on it, fails the test.
+TEST_F(HostServicesTest, ApplicationPreferencesNestedTooDeepAreAProblemWhateverTheDepth) {
+  const std::string path = host->appPreferences().filePath();
+  host.reset();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  for (size_t levels : {100, 101, 1000, 100000, 1000000}) {
+    SCOPED_TRACE(levels);
+    std::string text;
+    for (size_t level = 0; level < levels; ++level) text += "{\"a\":";
+    writeBytes(path, text + "1" + std::string(levels, '}'));
+    const std::string reason = levels > 100 ? "nested deeper than 100 levels" : "a a is not a 32-bit integer";
+    const std::optional<int> outcome = runInChild([&] {
+      host.emplace(hostOptions(home));
+      const std::vector<std::string> expected = {"application preferences " + path + " unreadable: " + reason};
+      return host->problems() == expected ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, std::optional<int>(0));
+  }
 }
 
 class ScopedEnvironment {

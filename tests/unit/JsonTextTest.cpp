@@ -1,15 +1,22 @@
 // The host's JSON reading and writing give what nlohmann's parser and dump give, long string values and
-// errors included.
+// errors included; reading keeps no deeper nesting than it is asked to, however deep the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "JsonText.h"
 
 namespace {
 
 using json = nlohmann::ordered_json;
+
+// More levels than any text below but the deep ones holds.
+const size_t kLevels = 16;
 
 std::string longText(char first, size_t length) {
   std::string text;
@@ -31,7 +38,7 @@ TEST(ParseJson, ReadsWhatTheParserReads) {
       "  [ \"" + big + "\" ]  ",
   };
   for (const std::string& text : texts) {
-    EXPECT_EQ(aihost::parseJson(text), json::parse(text)) << text.substr(0, 40);
+    EXPECT_EQ(aihost::parseJson(text, kLevels), json::parse(text)) << text.substr(0, 40);
   }
 }
 
@@ -55,11 +62,60 @@ TEST(ParseJson, FailsWhereAndAsTheParserFails) {
     }
     ASSERT_FALSE(expected.empty()) << text.substr(0, 40);
     try {
-      aihost::parseJson(text);
+      aihost::parseJson(text, kLevels);
       ADD_FAILURE() << "read: " << text.substr(0, 40);
     } catch (const json::exception& error) {
       EXPECT_EQ(std::string(error.what()), expected);
     }
+  }
+}
+
+// The most levels of containers in value, counted without recursing.
+size_t levelsOf(const json& value) {
+  size_t deepest = 0;
+  std::vector<std::pair<const json*, size_t>> pending = {{&value, 1}};
+  while (!pending.empty()) {
+    const auto [at, level] = pending.back();
+    pending.pop_back();
+    if (!at->is_structured()) continue;
+    deepest = std::max(deepest, level);
+    for (const json& inner : *at) pending.emplace_back(&inner, level + 1);
+  }
+  return deepest;
+}
+
+// Texts nested far deeper than the reader is asked to go, long strings lifted out of them included, in a
+// child so that a reader that recursed or took more than the time to read them fails instead.
+TEST(ParseJson, ContainersDeeperThanAskedAreKeptEmptyWhateverTheDepth) {
+  const std::string big = longText('a', 5000);
+  for (size_t depth : {1000, 100000, 1000000}) {
+    SCOPED_TRACE(depth);
+    const std::optional<int> outcome = typecove_test::runInChild([&] {
+      const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+      std::string objects;
+      for (size_t level = 0; level < depth; ++level) objects += "{\"a\":";
+      objects += "\"" + big + "\"" + std::string(depth, '}');
+      const struct {
+        std::string text;
+        json expected;
+      } cases[] = {
+          {arrays, json::parse("[[[[]]]]")},
+          {objects, json::parse("{\"a\":{\"a\":{\"a\":{}}}}")},
+          // The strings inside what was passed over still count, so the one after it goes back in its place.
+          {"[" + objects + ", \"" + big + "\", \"" + big + "b\"]",
+           json::array({json::parse("{\"a\":{\"a\":{}}}"), big, big + "b"})},
+      };
+      int failures = 0;
+      for (const auto& test : cases) {
+        bool cut = false;
+        const json read = aihost::parseJson(test.text, 3, &cut);
+        failures += !cut + (read != test.expected) + (levelsOf(read) > 4);
+      }
+      bool cut = true;
+      failures += aihost::parseJson("[[[\"" + big + "\"]]]", 3, &cut) != json::parse("[[[\"" + big + "\"]]]") || cut;
+      return failures;
+    });
+    EXPECT_EQ(outcome, std::optional<int>(0));
   }
 }
 

@@ -2,6 +2,7 @@
 // small hand-made ELF files, sound and damaged.
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -154,6 +155,20 @@ TEST_F(ModuleResources, DamagedFilesAreRefusedWithAReason) {
     EXPECT_NE(std::string::npos, error.find(path));
     EXPECT_NE(std::string::npos, error.find(test.reason)) << error;
   }
+}
+
+// A section that claims more than the host holds, in a sparse file long enough to hold it: refused
+// before anything is read, not an end of the host.
+TEST_F(ModuleResources, ASectionLargerThanTheHostHoldsIsRefused) {
+  Bytes file = moduleWithResources();
+  const uint64_t terabyte = uint64_t(1) << 40;
+  std::memcpy(&file[sectionHeaderOffset(file, 2) + offsetof(Elf64_Shdr, sh_size)], &terabyte, 8);
+  const std::string path = write(file);
+  ASSERT_EQ(::truncate(path.c_str(), off_t(terabyte) * 2), 0);
+  Bytes blob;
+  std::string error;
+  EXPECT_FALSE(readModuleResources(path, blob, error));
+  EXPECT_EQ(error, path + ": section .tcrsrc is too large (1099511627776 bytes)");
 }
 
 TEST_F(ModuleResources, AMissingFileIsReported) {

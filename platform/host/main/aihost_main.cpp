@@ -6,8 +6,9 @@
 // run: runs SCRIPT (one host action a line, see HostCommands.cpp and each area's commands) and prints
 // the transcript as it goes. Exit status: 0 when every line ran, 1 after a failing line or a module that
 // cannot be loaded, 2 for a wrong command line.
-// archive, extract, info: the everyday jobs on one document (MainJobs.h); 0 when the archive or the zip
-// was written, or the record could be read; 1 otherwise.
+// archive, extract, info: the everyday jobs on one document (MainJobs.h); 0 only when the job did what it
+// says (an archive built and saved, or nothing to archive; the zip written; the record printed), 1
+// otherwise.
 //
 // Without --plugin the host loads the Typecove.so beside the aihost program when there is one, else the
 // one this build made (AIHOST_DEFAULT_PLUGIN); when neither exists no plug-in is loaded and `start`

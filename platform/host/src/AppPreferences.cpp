@@ -1,19 +1,20 @@
 #include "aihost/AppPreferences.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "AIPreference.h"
+#include "JsonText.h"
 #include "SuiteCall.h"
+#include "WholeFile.h"
 #include "aihost/Host.h"
 #include "aihost/SuiteRegistry.h"
 #include "aihost/Transcript.h"
-#include "fileio/RegularFile.h"
 #include "fileio/SafeWrite.h"
 
 namespace aihost {
@@ -37,16 +38,8 @@ AIErr putIntegerPreference(const char* prefix, const char* suffix, int32_t value
 
 const AIPreferenceSuite kPreferenceSuite = {&getIntegerPreference, &putIntegerPreference};
 
-// The whole file; false when there is none or it is no regular file (a FIFO is never waited on).
-bool readText(const std::string& path, std::string& text) {
-  struct stat info;
-  const int fd = fileio::openRegularFile(path, info);
-  if (fd < 0) return false;
-  text.resize(static_cast<size_t>(info.st_size));
-  const bool read = fileio::readAll(fd, &text[0], text.size());
-  ::close(fd);
-  return read;
-}
+// The file holds no more than a prefix's object inside the file's; far deeper text is refused as it is read.
+const size_t kMaxLevels = 100;
 
 }  // namespace
 
@@ -58,17 +51,23 @@ void AppPreferences::installSuites() {
 
 std::string AppPreferences::filePath() const { return host_.dataFolder() + "/aihost/app-preferences.json"; }
 
-// The file holds { "prefix": { "suffix": integer, ... }, ... }.
+// The file holds { "prefix": { "suffix": integer, ... }, ... }. No file there, or a link to none, is a
+// first start: an empty store, nothing to report.
 void AppPreferences::load() {
   values_.clear();
+  const std::string path = filePath();
   std::string text;
-  if (!readText(filePath(), text)) {
-    struct stat info;
-    if (::lstat(filePath().c_str(), &info) == 0) host_.recordProblem("application preferences " + filePath() + " unreadable");
+  const FileRead read = readWholeFile(path, text);
+  if (!read.read) {
+    if (read.error != ENOENT && read.error != ENOTDIR) {
+      host_.recordProblem("application preferences " + path + " cannot be read: " + read.why);
+    }
     return;
   }
   try {
-    const nlohmann::json file = nlohmann::json::parse(text);
+    bool cut = false;
+    const nlohmann::ordered_json file = parseJson(text, kMaxLevels, &cut);
+    if (cut) throw std::runtime_error("nested deeper than " + std::to_string(kMaxLevels) + " levels");
     for (const auto& prefix : file.items()) {
       for (const auto& suffix : prefix.value().items()) {
         const auto& value = suffix.value();
@@ -78,9 +77,12 @@ void AppPreferences::load() {
         values_[{prefix.key(), suffix.key()}] = value.get<int32_t>();
       }
     }
+  } catch (const std::bad_alloc&) {
+    values_.clear();
+    host_.recordProblem("application preferences " + path + " cannot be read: " + kTooLargeForMemory);
   } catch (const std::exception& error) {
     values_.clear();
-    host_.recordProblem("application preferences " + filePath() + " unreadable: " + error.what());
+    host_.recordProblem("application preferences " + path + " unreadable: " + error.what());
   }
 }
 
@@ -112,8 +114,9 @@ void AppPreferences::save() {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
   const std::string text = file.dump(2) + "\n";
+  errno = 0;
   if (!fileio::replaceFile(path, fileio::ReplaceOptions(), text.data(), text.size())) {
-    host_.recordProblem("application preferences " + path + " cannot be written");
+    host_.recordProblem("application preferences " + path + " cannot be written" + becauseOf(errno));
   }
 }
 

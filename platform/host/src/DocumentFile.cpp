@@ -1,17 +1,16 @@
 #include "DocumentFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "JsonText.h"
-#include "LargeBuffers.h"
 #include "TextCoding.h"
-#include "fileio/RegularFile.h"
+#include "WholeFile.h"
 #include "fileio/SafeWrite.h"
 
 namespace aihost {
@@ -24,6 +23,10 @@ using json = nlohmann::ordered_json;
 const char kVersionKey[] = "formatVersion";
 // Entries nest no deeper than this: reading a deeper file would exhaust the stack.
 const int kMaxEntryDepth = 100;
+// The levels of JSON a document's text is read to: the document, "dictionary", then an entry and its
+// "value" for each level of entries, and one entry more, so that entries nested too deep at any depth
+// are refused where they begin to be. Nothing deeper has a place in a document.
+const size_t kMaxJsonLevels = 3 + 2 * (kMaxEntryDepth + 1);
 
 [[noreturn]] void malformed(const std::string& source, const std::string& where, const std::string& what) {
   throw DocumentError(source + ": " + where + ": " + what);
@@ -204,7 +207,7 @@ std::vector<TextRunSpec> frameFromJson(const json& frame, const std::string& sou
 DocumentContent parseDocument(const std::string& text, const std::string& source) {
   json document;
   try {
-    document = parseJson(text);
+    document = parseJson(text, kMaxJsonLevels);
   } catch (const json::exception& error) {  // a syntax error, or a number out of range
     // The parser quotes the text it last read, which may be part of a stored password: left out.
     std::string reason = error.what();
@@ -270,17 +273,14 @@ std::string serializeDocument(const DocumentContent& content) {
 }
 
 DocumentContent readDocumentFile(const std::string& path) {
-  // One read sized from the file; a folder, FIFO or device is no document.
-  struct stat info;
-  const int fd = fileio::openRegularFile(path, info);
-  if (fd < 0) throw DocumentError(path + ": cannot be read");
   std::string text;
-  reserveLarge(text, static_cast<size_t>(info.st_size));
-  text.resize(static_cast<size_t>(info.st_size));
-  const bool read = fileio::readAll(fd, &text[0], text.size());
-  ::close(fd);
-  if (!read) throw DocumentError(path + ": cannot be read");
-  return parseDocument(text, path);
+  const FileRead read = readWholeFile(path, text);
+  if (!read.read) throw DocumentError(path + ": cannot be read: " + read.why);
+  try {
+    return parseDocument(text, path);
+  } catch (const std::bad_alloc&) {
+    throw DocumentError(path + ": cannot be read: " + kTooLargeForMemory);
+  }
 }
 
 void writeDocumentFile(const std::string& path, const DocumentContent& content) {
@@ -298,7 +298,10 @@ void writeDocumentFile(const std::string& path, const DocumentContent& content) 
     options.mode = old.st_mode & 0777;
     options.exactMode = true;
   }
-  if (!fileio::replaceFile(path, options, text.data(), text.size())) throw DocumentError(path + ": cannot be written");
+  errno = 0;
+  if (!fileio::replaceFile(path, options, text.data(), text.size())) {
+    throw DocumentError(path + ": cannot be written" + becauseOf(errno));
+  }
 }
 
 }  // namespace aihost

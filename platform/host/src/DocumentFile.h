@@ -28,9 +28,11 @@ struct DocumentContent {
 DocumentContent parseDocument(const std::string& text, const std::string& source);
 std::string serializeDocument(const DocumentContent& content);
 
+// Reads the document file at path. Throws DocumentError naming path: why it cannot be read (the system's
+// reason, no regular file, larger than kMaxFileBytes or than memory takes) or what parseDocument finds.
 DocumentContent readDocumentFile(const std::string& path);
 // Writes the whole file beside path first and then moves it in place, so a failed write leaves the
-// old file as it was. Throws DocumentError.
+// old file as it was. Throws DocumentError naming path and the system's reason.
 void writeDocumentFile(const std::string& path, const DocumentContent& content);
 
 }  // namespace aihost

@@ -245,6 +245,15 @@ std::optional<EntryValue> Documents::dictionaryEntry(const std::string& key) con
   return entryValueOf(*found->second);
 }
 
+std::shared_ptr<const void> Documents::arrayEntryIdentity(const std::string& key, size_t index) const {
+  const Document& document = state_->requireCurrent();
+  auto found = document.dictionary->entries.find(key);
+  if (found == document.dictionary->entries.end() || found->second->type != EntryType::Array) return nullptr;
+  const ArrayObject* array = found->second->array.get();
+  if (!array || index >= array->entries.size()) return nullptr;
+  return array->entries[index];
+}
+
 void Documents::setDictionaryEntry(const std::string& key, const EntryValue& value) {
   Document& document = state_->requireCurrent();
   document.dictionary->entries[key] = makeEntryObject(value);
@@ -281,6 +290,11 @@ std::string Documents::currentPath() const {
 bool Documents::modified() const {
   const Document* document = state_->currentDocument();
   return document && document->modified;
+}
+
+int32_t Documents::textFrameCount() const {
+  const Document* document = state_->currentDocument();
+  return document ? static_cast<int32_t>(document->frames.size()) : 0;
 }
 
 const std::vector<ProgressRecord>& Documents::progressShown() const { return state_->progress; }

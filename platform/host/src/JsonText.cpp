@@ -151,6 +151,100 @@ size_t textLengthOf(const json& value) {
   }
 }
 
+// Builds the value from the parser's events as the parser's own reader does, with two differences: a
+// container that would stand inside maxLevels others is added empty and everything the text holds inside
+// it is passed over (counted, not kept), and the string values lifted out of the text go back in their
+// places. Nothing here recurses, so any depth of text costs only the time to read it.
+class BoundedReader {
+ public:
+  BoundedReader(size_t maxLevels, Lifted* lifted) : maxLevels_(maxLevels), lifted_(lifted) {}
+
+  bool null() { return add(nullptr); }
+  bool boolean(bool value) { return add(value); }
+  bool number_integer(json::number_integer_t value) { return add(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return add(value); }
+  bool number_float(json::number_float_t value, const json::string_t&) { return add(value); }
+  bool binary(json::binary_t& value) { return add(std::move(value)); }
+  bool string(json::string_t& value) {
+    // Every string value counts, also one passed over, as liftLongStrings counted them.
+    if (lifted_) {
+      if (next_ < lifted_->places.size() && lifted_->places[next_] == place_) {
+        value = std::move(lifted_->texts[next_++]);
+      }
+      ++place_;
+    }
+    return add(std::move(value));
+  }
+  bool key(json::string_t& name) {
+    if (passedOver_ == 0) member_ = &(*open_.back())[name];
+    return true;
+  }
+  bool start_object(size_t) { return open(json::object()); }
+  bool start_array(size_t) { return open(json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  template <class Exception>
+  bool parse_error(size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+
+  // Whether every lifted string went back.
+  bool putAllBack() const { return lifted_ && next_ == lifted_->texts.size(); }
+  json take(bool* cut) {
+    if (cut) *cut = cut_;
+    return std::move(root_);
+  }
+
+ private:
+  // Puts value where the text has it; the value kept there.
+  template <class Value>
+  json* put(Value&& value) {
+    if (open_.empty()) {
+      root_ = json(std::forward<Value>(value));
+      return &root_;
+    }
+    json& container = *open_.back();
+    if (container.is_array()) return &container.emplace_back(std::forward<Value>(value));
+    *member_ = json(std::forward<Value>(value));
+    return member_;
+  }
+  template <class Value>
+  bool add(Value&& value) {
+    if (passedOver_ == 0) put(std::forward<Value>(value));
+    return true;
+  }
+  bool open(json empty) {
+    if (passedOver_ > 0) {
+      ++passedOver_;
+    } else if (open_.size() == maxLevels_) {
+      put(std::move(empty));
+      passedOver_ = 1;
+      cut_ = true;
+    } else {
+      open_.push_back(put(std::move(empty)));
+    }
+    return true;
+  }
+  bool close() {
+    if (passedOver_ > 0) {
+      --passedOver_;
+    } else {
+      open_.pop_back();
+    }
+    return true;
+  }
+
+  const size_t maxLevels_;
+  Lifted* const lifted_;
+  json root_;
+  std::vector<json*> open_;  // the containers being filled, outermost first
+  json* member_ = nullptr;   // where the value after a key goes
+  size_t passedOver_ = 0;    // levels open inside the container kept empty
+  bool cut_ = false;
+  size_t place_ = 0;  // of the next string value among all string values
+  size_t next_ = 0;   // the next lifted string to put back
+};
+
 }  // namespace
 
 std::string dumpJson(const json& value) {
@@ -160,26 +254,21 @@ std::string dumpJson(const json& value) {
   return out;
 }
 
-json parseJson(const std::string& text) {
+json parseJson(const std::string& text, size_t maxLevels, bool* cut) {
   Lifted lifted;
   const std::string shortened = liftLongStrings(text, lifted);
-  if (lifted.texts.empty()) return json::parse(text);
-  size_t place = 0;
-  size_t next = 0;
-  const json::parser_callback_t putBack = [&](int, json::parse_event_t event, json& parsed) {
-    if (event == json::parse_event_t::value && parsed.is_string()) {
-      if (next < lifted.places.size() && lifted.places[next] == place) parsed = std::move(lifted.texts[next++]);
-      ++place;
+  if (!lifted.texts.empty()) {
+    try {
+      BoundedReader reader(maxLevels, &lifted);
+      json::sax_parse(shortened, &reader);
+      if (reader.putAllBack()) return reader.take(cut);
+    } catch (const json::exception&) {
+      // Reported below, from the text as it was, so that the error's line and column are right.
     }
-    return true;
-  };
-  try {
-    json document = json::parse(shortened, putBack);
-    if (next == lifted.texts.size()) return document;
-  } catch (const json::exception&) {
-    // Reported below, from the text as it was, so that the error's line and column are right.
   }
-  return json::parse(text);
+  BoundedReader reader(maxLevels, nullptr);
+  json::sax_parse(text, &reader);
+  return reader.take(cut);
 }
 
 }  // namespace aihost

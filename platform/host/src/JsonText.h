@@ -7,9 +7,12 @@
 
 namespace aihost {
 
-// The same as nlohmann::ordered_json::parse(text), errors included, but long string values without
-// escapes skip the parser's reader, which takes a string one character at a time.
-nlohmann::ordered_json parseJson(const std::string& text);
+// The same as nlohmann::ordered_json::parse(text), errors included, but with its nesting bounded: a
+// container that would stand inside maxLevels others is kept empty, and what the text holds inside it is
+// read over without being kept, so that whatever walks the value meets at most maxLevels + 1 levels (cut,
+// when given, tells whether one was). Long string values without escapes skip the parser's reader, which
+// takes a string one character at a time.
+nlohmann::ordered_json parseJson(const std::string& text, size_t maxLevels, bool* cut = nullptr);
 
 // The same text as value.dump(2) for any value JSON text can hold (no binary values), but a string
 // without anything to escape is copied as it stands instead of being looked at one character at a time.

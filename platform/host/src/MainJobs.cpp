@@ -2,15 +2,17 @@
 // own panel and menu item as a user would, with the host's transcript showing what the user saw.
 #include "aihost/MainJobs.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "WholeFile.h"
 #include "aihost/Alerts.h"
 #include "aihost/Documents.h"
 #include "aihost/Host.h"
@@ -27,13 +29,15 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kRecordKey[] = "m31c_Typecove";
+// Where a complete record holds its zip and the computer that wrote it.
+const size_t kZipEntry = 2;
+const size_t kComputerEntry = 4;
 const char kPanelTitle[] = "Typecove";
 const char kPanelMenuItem[] = "Typecove";
 const char kUpdateButton[] = "Update font archive";
 const char kExtractMenuItem[] = "Extract Typecove Archive...";
 const char kPromptTitle[] = "Enter a password";
 const char kExtractSuffix[] = "_fonts.zip";
-const char kSavedAlert[] = "Typecove has saved the fonts for this document";
 
 // A step the user could not take; the job stops there.
 class JobFailed : public std::runtime_error {
@@ -151,12 +155,53 @@ std::string passwordLossReason(const Host& host) {
   return "";
 }
 
-// When the file at path was last written; none when there is no file.
-std::optional<fs::file_time_type> lastWritten(const fs::path& path) {
-  std::error_code error;
-  const fs::file_time_type time = fs::last_write_time(path, error);
-  if (error) return std::nullopt;
-  return time;
+// What the panel's Update left in the record.
+enum class Rebuild { Built, NothingToArchive, Failed };
+
+// Tells from the record whether the Update built an archive; zipBefore is the zip entry the record held
+// before it. A build that completes appends a zip and a font list behind the settings and then names
+// this computer. One that fails leaves no zip, or, when the record held an archive, puts that archive's
+// own zip and font list back behind the new settings and names this computer too, which makes a record
+// that looks complete: only the zip entry tells, being the very one that stood there before. Its bytes
+// would not tell, as a zip built again from the same font files comes out the same.
+Rebuild judgeRebuild(const Host& host, const std::shared_ptr<const void>& zipBefore) {
+  const std::optional<std::vector<EntryValue>> entries = recordEntries(host);
+  const bool complete = entries && holdsArchive(*entries) && entries->size() > kComputerEntry &&
+                        (*entries)[kComputerEntry].type == EntryType::String &&
+                        (*entries)[kComputerEntry].bytes == host.runtime().machineId();
+  if (complete && host.documents().arrayEntryIdentity(kRecordKey, kZipEntry) != zipBefore) return Rebuild::Built;
+  // Without text the build has nothing to collect and leaves the settings alone.
+  if (host.documents().textFrameCount() == 0 && !(entries && holdsArchive(*entries))) return Rebuild::NothingToArchive;
+  return Rebuild::Failed;
+}
+
+// A file as it stands, to tell whether it was written since.
+struct FileState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified = {};
+  timespec changed = {};
+
+  bool operator==(const FileState& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+  }
+  bool operator!=(const FileState& other) const { return !(*this == other); }
+};
+
+// The file path names (through links) as it stands; none when there is none.
+std::optional<FileState> fileState(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// Whether the regular file at path holds exactly bytes.
+bool holdsExactly(const std::string& path, const std::string& bytes) {
+  std::string text;
+  return readWholeFile(path, text).read && text == bytes;
 }
 
 }  // namespace
@@ -173,22 +218,33 @@ int archiveDocument(Host& host, const std::string& path, std::ostream& errors) {
     // Update would store the empty field and so open the archive to anyone, unseen on the command line.
     const std::string loss = passwordLossReason(host);
     require(loss.empty(), loss);
+    const std::shared_ptr<const void> zipBefore = host.documents().arrayEntryIdentity(kRecordKey, kZipEntry);
+    const size_t alertsBefore = host.alerts().shown().size();
     require(host.windows().click(kPanelTitle, kUpdateButton, error), error);
 
-    const std::optional<std::vector<EntryValue>> entries = recordEntries(host);
-    // The update always leaves the document modified; an unchanged one was not rewritten at all.
-    if (!host.documents().modified() || !entries || !holdsArchive(*entries)) {
-      errors << "aihost: no archive was written; the document was not saved\n";
-      return 1;
+    switch (judgeRebuild(host, zipBefore)) {
+      case Rebuild::Built: break;
+      case Rebuild::NothingToArchive:
+        host.transcript().add("nothing to archive: the document has no text; it was not saved");
+        return 0;
+      case Rebuild::Failed: {
+        // What the plug-in told the user is why; the file keeps whatever archive it had.
+        const std::vector<AlertRecord>& alerts = host.alerts().shown();
+        for (size_t i = alertsBefore; i < alerts.size(); ++i) {
+          errors << "aihost: " << Transcript::oneLine(alerts[i].text) << "\n";
+        }
+        errors << "aihost: the font archive was not rebuilt; the document was not saved\n";
+        return 1;
+      }
     }
     host.documents().saveDocument();
-    // With automatic archiving on the save rebuilt the archive once more: report what the file holds.
-    const std::optional<std::vector<EntryValue>> saved = recordEntries(host);
-    if (!saved || !holdsArchive(*saved)) {
-      errors << "aihost: no archive was written: the automatic rebuild at the save failed\n";
+    // With automatic archiving on the save rebuilt the archive once more: the file must hold one that
+    // this job built, not the one it began with.
+    if (judgeRebuild(host, zipBefore) != Rebuild::Built) {
+      errors << "aihost: the automatic rebuild at the save left no archive of this computer in the file\n";
       return 1;
     }
-    printFontList(host, *saved);
+    printFontList(host, *recordEntries(host));
     return 0;
   });
 }
@@ -197,27 +253,28 @@ int extractDocument(Host& host, const std::string& path, const std::string& pass
   return reportingFailures(errors, [&]() {
     startAndOpen(host, path);
     const fs::path document = host.documents().currentPath();
-    const fs::path output = document.parent_path() / (document.stem().string() + kExtractSuffix);
-    const std::optional<fs::file_time_type> before = lastWritten(output);
+    const std::string output = (document.parent_path() / (document.stem().string() + kExtractSuffix)).string();
+    const std::optional<FileState> before = fileState(output);
 
     host.menus().update();
     MenuItemView item;
     require(!host.menus().findItem(kExtractMenuItem, item) || item.enabled,
             "the document holds no font archive (\"" + std::string(kExtractMenuItem) + "\" is disabled)");
+    const std::optional<std::vector<EntryValue>> entries = recordEntries(host);
+    const std::string zip = entries && holdsArchive(*entries) ? (*entries)[kZipEntry].bytes : std::string();
 
     const auto asked = std::make_shared<bool>(false);
     queuePromptAnswer(host, password, asked);
     chooseMenuItem(host, kExtractMenuItem);
 
-    const std::optional<fs::file_time_type> after = lastWritten(output);
-    const std::vector<std::string> alerts = host.alerts().texts();
-    const bool saved = !alerts.empty() && alerts.back().rfind(kSavedAlert, 0) == 0;
-    if (!saved || !after || (before && *before == *after)) {
+    // Written, and written whole: the file beside the document changed and now holds the record's zip.
+    const std::optional<FileState> after = fileState(output);
+    if (!after || after == before || !holdsExactly(output, zip)) {
       if (*asked && password.empty()) errors << "aihost: the archive asks for a password: give it with --password\n";
       errors << "aihost: no file was written\n";
       return 1;
     }
-    host.transcript().add("file written: " + Transcript::oneLine(output.string()));
+    host.transcript().add("file written: " + Transcript::oneLine(output));
     return 0;
   });
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "TCResources.h"
+#include "WholeFile.h"
 
 namespace aihost {
 
@@ -70,9 +71,14 @@ bool readModuleResources(const std::string& modulePath, std::vector<uint8_t>& bl
     return file.read(header.e_shoff + index * sizeof(Elf64_Shdr), &section, sizeof section);
   };
 
+  // A section is read whole into memory: one larger than the host holds is refused before any of it is read.
+  const auto holdable = [&](const Elf64_Shdr& section) {
+    return section.sh_size <= file.size() && section.sh_size <= kMaxFileBytes;
+  };
+
   Elf64_Shdr namesSection;
   if (!readSectionHeader(namesIndex, namesSection)) return fail(modulePath, "cannot be read", error);
-  std::vector<char> names(namesSection.sh_size <= file.size() ? namesSection.sh_size : 0);
+  std::vector<char> names(holdable(namesSection) ? namesSection.sh_size : 0);
   if (namesSection.sh_type != SHT_STRTAB || names.empty() ||
       !file.read(namesSection.sh_offset, names.data(), names.size()) || names.back() != '\0')
     return fail(modulePath, "malformed section names", error);
@@ -84,6 +90,10 @@ bool readModuleResources(const std::string& modulePath, std::vector<uint8_t>& bl
       continue;
     if (section.sh_type == SHT_NOBITS || section.sh_size > file.size())
       return fail(modulePath, std::string("malformed section ") + kTCResourceSectionName, error);
+    if (!holdable(section)) {
+      return fail(modulePath, std::string("section ") + kTCResourceSectionName + " is too large (" +
+                                  std::to_string(section.sh_size) + " bytes)", error);
+    }
     std::vector<uint8_t> contents(section.sh_size);
     if (!file.read(section.sh_offset, contents.data(), contents.size()))
       return fail(modulePath, std::string("section ") + kTCResourceSectionName + " lies past the end of the file",

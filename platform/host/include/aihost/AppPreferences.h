@@ -17,10 +17,12 @@ class AppPreferences {
   explicit AppPreferences(Host& host);
   void installSuites();
 
-  // Reads the file; a missing file is an empty store, an unreadable one a recorded problem.
+  // Reads the file. Nothing there (no file, or a link to none) is an empty store; a file that cannot be
+  // read (the system's reason, no regular file, too large) or parsed is an empty store and a recorded
+  // problem saying why.
   void load();
   bool get(const std::string& prefix, const std::string& suffix, int32_t& value) const;
-  // Stores and writes the file at once.
+  // Stores and writes the file at once; a failed write is a recorded problem with the system's reason.
   void put(const std::string& prefix, const std::string& suffix, int32_t value);
   // "prefix suffix = value" for every stored preference.
   std::vector<std::string> describe() const;

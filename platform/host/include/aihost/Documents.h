@@ -121,6 +121,10 @@ class Documents {
 
   // The current document's dictionary entry under key, by value; none without the key.
   std::optional<EntryValue> dictionaryEntry(const std::string& key) const;
+  // Which entry stands at index of the array under key in the current document, to tell whether it is
+  // still the same one later: entries never change once made, so the same identity means the same
+  // entry, and an identity held keeps another entry from taking it over. Null when there is none.
+  std::shared_ptr<const void> arrayEntryIdentity(const std::string& key, size_t index) const;
   void setDictionaryEntry(const std::string& key, const EntryValue& value);
   // The font a run naming name gets in the current document (its own fonts first, then the installed
   // ones); a name that resolves to nothing is a font without files, not activated.
@@ -137,6 +141,8 @@ class Documents {
   std::string currentPath() const;
   // The current document's modified flag (set by the Document suite, cleared by a save).
   bool modified() const;
+  // The number of the current document's text frames; 0 without a document.
+  int32_t textFrameCount() const;
 
   // The progress displays the User suite showed, in order (the last may still be open).
   const std::vector<ProgressRecord>& progressShown() const;
