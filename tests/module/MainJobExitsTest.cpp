@@ -28,10 +28,10 @@ using typecove_test::writeBytes;
 const char kInstalledFontsOnly[] = R"({"formatVersion": 1, "textFrames": [
   {"runs": [{"font": "DejaVu Sans", "text": "Harbour Lights"},
             {"font": "DejaVu Serif Italic", "text": "Festival"}]}]})";
-// A font the document names a file for but that is not activated: the build completes without it and
-// says so in the host's alert.
+// A font that is not activated and whose file is not there: the build completes without it and says so
+// in the host's alert.
 const char kFontNotActivated[] = R"({"formatVersion": 1,
-  "fonts": [{"name": "Old Type", "files": ["/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"], "activated": false}],
+  "fonts": [{"name": "Old Type", "files": ["/nonexistent/OldType.ttf"], "activated": false}],
   "textFrames": [{"runs": [{"font": "Old Type", "text": "Harbour Lights"}, {"font": "DejaVu Sans", "text": "!"}]}]})";
 const char kNoText[] = "{\"formatVersion\": 1}\n";
 
