@@ -245,6 +245,14 @@ std::optional<EntryValue> Documents::dictionaryEntry(const std::string& key) con
   return entryValueOf(*found->second);
 }
 
+std::shared_ptr<const std::string> Documents::arrayBinaryEntry(const std::string& key, size_t index) const {
+  const std::shared_ptr<const void> identity = arrayEntryIdentity(key, index);
+  if (!identity) return nullptr;
+  const auto* entry = static_cast<const EntryObject*>(identity.get());
+  if (entry->type != EntryType::Binary) return nullptr;
+  return std::shared_ptr<const std::string>(identity, &entry->bytes);
+}
+
 std::shared_ptr<const void> Documents::arrayEntryIdentity(const std::string& key, size_t index) const {
   const Document& document = state_->requireCurrent();
   auto found = document.dictionary->entries.find(key);

@@ -125,6 +125,9 @@ class Documents {
   // still the same one later: entries never change once made, so the same identity means the same
   // entry, and an identity held keeps another entry from taking it over. Null when there is none.
   std::shared_ptr<const void> arrayEntryIdentity(const std::string& key, size_t index) const;
+  // The bytes of the binary entry at index of the array under key in the current document, shared with
+  // the entry (which never changes once made), not copied. Null when there is none or it is no binary.
+  std::shared_ptr<const std::string> arrayBinaryEntry(const std::string& key, size_t index) const;
   void setDictionaryEntry(const std::string& key, const EntryValue& value);
   // The font a run naming name gets in the current document (its own fonts first, then the installed
   // ones); a name that resolves to nothing is a font without files, not activated.
