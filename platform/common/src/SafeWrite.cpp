@@ -54,21 +54,14 @@ bool renameOverTarget(detail::Temporary& temporary) {
   return temporary.renameOverTarget();
 }
 
-// Writes zeros into fd from offset up to end.
+// Writes zeros into fd from offset up to end, and leaves it at its start again.
 bool writeZeros(int fd, off_t offset, off_t end) {
   static const char kZeros[65536] = {};
-  while (offset < end) {
-    const size_t length = static_cast<size_t>(std::min<off_t>(end - offset, sizeof kZeros));
-    const ssize_t count = ::pwrite(fd, kZeros, length, offset);
-    if (count > 0) {
-      offset += count;
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
+  if (::lseek(fd, offset, SEEK_SET) != offset) return false;
+  for (; offset < end; offset += static_cast<off_t>(sizeof kZeros)) {
+    if (!writeAll(fd, kZeros, static_cast<size_t>(std::min<off_t>(end - offset, sizeof kZeros)))) return false;
   }
-  return true;
+  return ::lseek(fd, 0, SEEK_SET) == 0;
 }
 
 // Makes sure the file has the blocks for size bytes before the first of its old bytes is overwritten,
