@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 
 namespace fileio {
 
@@ -40,6 +42,42 @@ bool readAll(int fd, void* bytes, size_t size) {
     }
   }
   return true;
+}
+
+WholeRead readWholeFile(const std::string& path, std::string& bytes, uint64_t maxBytes,
+                        void (*reserve)(std::string& bytes, size_t size)) {
+  bytes.clear();
+  WholeRead result;
+  struct stat info;
+  // openRegularFile sets no errno when what it opened is no regular file.
+  errno = 0;
+  const int fd = openRegularFile(path, info);
+  if (fd < 0) {
+    result.error = errno;
+    result.outcome = result.error ? WholeReadOutcome::CannotOpen : WholeReadOutcome::NotRegular;
+    return result;
+  }
+  result.size = static_cast<uint64_t>(info.st_size);
+  std::string contents;
+  if (result.size > maxBytes) {
+    result.outcome = WholeReadOutcome::TooLarge;
+  } else {
+    try {
+      if (reserve) reserve(contents, static_cast<size_t>(result.size));
+      contents.resize(static_cast<size_t>(result.size));
+      errno = 0;
+      const bool whole = readAll(fd, &contents[0], contents.size());
+      result.outcome = whole ? WholeReadOutcome::Read : WholeReadOutcome::CutShort;
+      result.error = whole ? 0 : errno;
+    } catch (const std::bad_alloc&) {
+      result.outcome = WholeReadOutcome::OutOfMemory;
+    } catch (const std::length_error&) {
+      result.outcome = WholeReadOutcome::OutOfMemory;
+    }
+  }
+  ::close(fd);
+  if (result.outcome == WholeReadOutcome::Read) bytes.swap(contents);
+  return result;
 }
 
 }  // namespace fileio

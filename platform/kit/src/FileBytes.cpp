@@ -3,9 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <new>
-#include <stdexcept>
-
 #include "fileio/RegularFile.h"
 #include "fileio/SafeWrite.h"
 #include "hdicore/FileServices.h"
@@ -14,25 +11,11 @@ namespace hdi {
 namespace core {
 
 FileRead readFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
-  bytes.clear();
-  struct stat info;
-  const int fd = fileio::openRegularFile(path, info);
-  if (fd < 0) return FileRead::Unreadable;
-  FileRead result = static_cast<uint64_t>(info.st_size) > maxBytes ? FileRead::TooLarge : FileRead::Read;
-  std::string contents;
-  if (result == FileRead::Read) {
-    try {
-      contents.resize(static_cast<size_t>(info.st_size));
-    } catch (const std::bad_alloc&) {
-      result = FileRead::Unreadable;
-    } catch (const std::length_error&) {
-      result = FileRead::Unreadable;
-    }
+  switch (fileio::readWholeFile(path, bytes, maxBytes).outcome) {
+    case fileio::WholeReadOutcome::Read: return FileRead::Read;
+    case fileio::WholeReadOutcome::TooLarge: return FileRead::TooLarge;
+    default: return FileRead::Unreadable;
   }
-  if (result == FileRead::Read && !fileio::readAll(fd, &contents[0], contents.size())) result = FileRead::Unreadable;
-  ::close(fd);
-  if (result == FileRead::Read) bytes.swap(contents);
-  return result;
 }
 
 namespace internal {
