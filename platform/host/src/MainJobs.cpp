@@ -3,11 +3,7 @@
 #include "aihost/MainJobs.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "WholeFile.h"
 #include "aihost/Alerts.h"
 #include "aihost/Documents.h"
 #include "aihost/Host.h"
@@ -24,7 +21,6 @@
 #include "aihost/ScriptRunner.h"
 #include "aihost/Transcript.h"
 #include "aihost/Windows.h"
-#include "fileio/RegularFile.h"
 
 namespace aihost {
 
@@ -202,25 +198,6 @@ std::optional<FileState> fileState(const std::string& path) {
   return FileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
-// Whether the regular file at path holds exactly bytes.
-// Whether the regular file at path holds exactly bytes. Compared a piece at a time: a zip's worth of
-// memory more, zeroed and copied, would cost an extraction a good part of its own time.
-bool holdsExactly(const std::string& path, const std::string& bytes) {
-  struct stat info;
-  const int fd = fileio::openRegularFile(path, info);
-  if (fd < 0) return false;
-  bool same = static_cast<uint64_t>(info.st_size) == bytes.size();
-  std::vector<char> piece(size_t(1) << 16);
-  for (size_t offset = 0; same && offset < bytes.size(); offset += piece.size()) {
-    const size_t length = std::min(piece.size(), bytes.size() - offset);
-    same = fileio::readAll(fd, piece.data(), length) && std::memcmp(piece.data(), bytes.data() + offset, length) == 0;
-  }
-  char beyond = 0;
-  same = same && ::read(fd, &beyond, 1) == 0;
-  ::close(fd);
-  return same;
-}
-
 }  // namespace
 
 int archiveDocument(Host& host, const std::string& path, std::ostream& errors) {
@@ -286,7 +263,7 @@ int extractDocument(Host& host, const std::string& path, const std::string& pass
 
     // Written, and written whole: the file beside the document changed and now holds the record's zip.
     const std::optional<FileState> after = fileState(output);
-    if (!zip || !after || after == before || !holdsExactly(output, *zip)) {
+    if (!zip || !after || after == before || !fileHoldsExactly(output, *zip)) {
       if (*asked && password.empty()) errors << "aihost: the archive asks for a password: give it with --password\n";
       errors << "aihost: no file was written\n";
       return 1;

@@ -1,6 +1,10 @@
 #include "WholeFile.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "LargeBuffers.h"
 #include "fileio/RegularFile.h"
@@ -27,6 +31,20 @@ FileRead readWholeFile(const std::string& path, std::string& text) {
     case fileio::WholeReadOutcome::OutOfMemory: result.why = kTooLargeForMemory; break;
   }
   return result;
+}
+
+bool fileHoldsExactly(const std::string& path, const std::string& bytes) {
+  struct stat info;
+  const int fd = fileio::openRegularFile(path, info);
+  if (fd < 0) return false;
+  bool same = static_cast<uint64_t>(info.st_size) == bytes.size();
+  std::vector<char> piece(size_t(1) << 16);
+  for (size_t offset = 0; same && offset < bytes.size(); offset += piece.size()) {
+    const size_t length = std::min(piece.size(), bytes.size() - offset);
+    same = fileio::readAll(fd, piece.data(), length) && std::memcmp(piece.data(), bytes.data() + offset, length) == 0;
+  }
+  ::close(fd);
+  return same;
 }
 
 std::string becauseOf(int error) { return error ? std::string(": ") + std::strerror(error) : std::string(); }

@@ -25,6 +25,10 @@ struct FileRead {
 // Reads the regular file at path whole into text. A FIFO or device is refused at once, never waited on.
 FileRead readWholeFile(const std::string& path, std::string& text);
 
+// Whether the regular file at path holds exactly bytes, compared a piece at a time: no second copy of a
+// large file is made to compare it.
+bool fileHoldsExactly(const std::string& path, const std::string& bytes);
+
 // What an error line says when the host ran out of memory reading a file.
 extern const char kTooLargeForMemory[];
 
