@@ -427,6 +427,69 @@ TEST_P(EveryTemporary, SavesGoOnWhereLocksFail) {
   }
 }
 
+int renameError = 0;
+int renameat2Failing(int, const char*, int, const char*, unsigned) {
+  errno = renameError;
+  return -1;
+}
+int linkError = 0;
+int linkFailing(const char*, const char*) {
+  errno = linkError;
+  return -1;
+}
+
+// File systems without a rename that never replaces: a link and the old name's removal do the same;
+// where they have no links either, a rename over an empty file created at the free name. Whatever
+// stands at the name stays, and a rename that fails over the empty file leaves nothing there.
+TEST_F(SafeWrite, RenameWithoutReplacingGoesOnWithoutNoReplaceRenamesOrLinks) {
+  const struct {
+    const char* what;
+    int renameError;  // 0: the system's own call
+    int linkError;
+  } fileSystems[] = {{"no-replace rename", 0, 0},
+                     {"EINVAL, linked", EINVAL, 0},
+                     {"ENOSYS, linked", ENOSYS, 0},
+                     {"EINVAL, no links: EPERM", EINVAL, EPERM},
+                     {"ENOSYS, no links: EOPNOTSUPP", ENOSYS, EOPNOTSUPP},
+                     {"EOPNOTSUPP, no links: ENOSYS", EOPNOTSUPP, ENOSYS}};
+  const std::string from = work.file("from");
+  const std::string to = work.file("to");
+  for (const auto& c : fileSystems) {
+    SCOPED_TRACE(c.what);
+    renameError = c.renameError;
+    linkError = c.linkError;
+    fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+    if (c.renameError) calls.renameat2 = &renameat2Failing;
+    if (c.linkError) calls.link = &linkFailing;
+    fileio::testing::setSystemCalls(calls);
+    writeBytes(from, kOld);
+    writeBytes(to, kNew);
+    errno = 0;
+    EXPECT_FALSE(fileio::renameWithoutReplacing(from, to));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(readBytes(to), kNew);
+    EXPECT_EQ(readBytes(from), kOld);
+
+    fs::remove(to);
+    ASSERT_TRUE(fileio::renameWithoutReplacing(from, to));
+    EXPECT_EQ(readBytes(to), kOld);
+    EXPECT_EQ(namesIn(work.path()), std::vector<std::string>{"to"});
+    fs::remove(to);
+  }
+
+  // A folder gets no link (EPERM, as on a file system without links) and is no file to rename over
+  // one: the empty file made for it goes again.
+  renameError = EINVAL;
+  fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+  calls.renameat2 = &renameat2Failing;
+  fileio::testing::setSystemCalls(calls);
+  fs::create_directories(from + "/inside");
+  EXPECT_FALSE(fileio::renameWithoutReplacing(from, to));
+  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_EQ(namesIn(work.path()), std::vector<std::string>{"from"});
+  EXPECT_TRUE(fs::is_directory(from + "/inside"));
+}
+
 // The new file's flush fails (a disk that cannot write it back): it never takes the old file's place.
 // A save that asks no flush, as a workspace copy, goes through.
 TEST_P(EveryTemporary, FailedFlushKeepsTheOldFile) {

@@ -22,7 +22,8 @@ void (*beforeRenameHook)() = nullptr;
 
 int systemFallocate(int fd, int mode, off_t offset, off_t length) { return ::fallocate(fd, mode, offset, length); }
 
-constexpr testing::SystemCalls kRealCalls = {&::flock, &::fchmod, &::fsync, &systemFallocate, &::renameat2};
+constexpr testing::SystemCalls kRealCalls = {&::flock, &::fchmod, &::fsync, &systemFallocate, &::renameat2,
+                                           &::link};
 testing::SystemCalls currentCalls = kRealCalls;
 
 // The bytes of a save, where they are known before it writes.

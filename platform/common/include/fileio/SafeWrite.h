@@ -48,7 +48,9 @@ bool writeAll(int fd, const void* bytes, size_t size);
 // Gives the file at from the name to unless something stands there, whatever it is (a file, a
 // folder, a link, a dangling one included): it never replaces. Where the file system has no such
 // rename, a second name is made (link) and the first one removed; should that removal fail, both
-// names stay. False with errno EEXIST when something stands at to.
+// names stay. Where it has no links either, an empty file is created at to (exclusively, so it is
+// ours) and from is renamed over it; a kill between the two leaves that empty file. False with errno
+// EEXIST when something stands at to.
 bool renameWithoutReplacing(const std::string& from, const std::string& to);
 
 // The path a chain of links at path finally names (path itself when it is no link), relative link

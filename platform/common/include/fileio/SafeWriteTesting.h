@@ -15,14 +15,15 @@ void allowUnnamedTemporaries(bool allowed);
 void setBeforeRenameHook(void (*hook)());
 
 // The system calls in which file systems differ: some have no locks, keep fixed modes, fail a flush,
-// cannot reserve room or rename without replacing. Replaces make these; a test puts in others that
-// fail as such a file system's would.
+// cannot reserve room, rename without replacing or make hard links. Replaces and renames without
+// replacing make these; a test puts in others that fail as such a file system's would.
 struct SystemCalls {
   int (*flock)(int fd, int operation);
   int (*fchmod)(int fd, mode_t mode);
   int (*fsync)(int fd);
   int (*fallocate)(int fd, int mode, off_t offset, off_t length);
   int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
+  int (*link)(const char* from, const char* to);
 };
 
 // The system's own calls.
