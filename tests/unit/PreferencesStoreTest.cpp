@@ -295,6 +295,33 @@ TEST_F(PreferencesStore, UnusableFileGivesAFreshDocumentAndIsSetAsideByTheNextSa
   }
 }
 
+// A file of kMaxFileBytes is read; one byte more, and it is not read at all but set aside as it is
+// (a damaged disk or a stray copy may hold gigabytes), the settings written fresh.
+TEST_F(PreferencesStore, FileLargerThanTheBoundIsSetAsideUnread) {
+  for (const uint64_t size : {Preferences::kMaxFileBytes, Preferences::kMaxFileBytes + 1}) {
+    SCOPED_TRACE(size);
+    const bool tooLarge = size > Preferences::kMaxFileBytes;
+    writeBytes(path, "{\"Prefs\":{\"pWord\":\"kept\"}}");
+    // Zeros after the root, which a read skips; sparse, so no more than that is written.
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+    const std::string original = readBytes(path);
+    Preferences prefs = loaded();
+    StringPref password;
+    EXPECT_TRUE(prefs.persistentString("pWord", "", password));
+    EXPECT_EQ(password.value(), tooLarge ? "" : "kept");
+    ASSERT_TRUE(prefs.save(path));
+    EXPECT_NE(readBytes(path).find(tooLarge ? "\"pWord\":\"\"" : "\"pWord\":\"kept\""), std::string::npos);
+    if (tooLarge) {
+      const std::string kept = readBytes(unreadable);
+      EXPECT_EQ(kept.size(), original.size());
+      EXPECT_TRUE(kept == original) << "the copy set aside is not the file as it was";
+      EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Preferences", "Preferences.unreadable"}));
+    } else {
+      EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
+    }
+  }
+}
+
 TEST_F(PreferencesStore, FileThatReadsIsNeverSetAsideNorIsAMissingOrEmptyOne) {
   const std::string good = "{\"Prefs\":{\"vCheckFreq\":7.5,\"TypecoveOn\":TRUE}}";
   for (const std::string& text : {good, std::string(kFirstStartupFile), std::string("{\"Other\":1}")}) {
