@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "LeaseHolder.h"
 #include "TempFolder.h"
 #include "fileio/SafeWrite.h"
 #include "fileio/SafeWriteTesting.h"
@@ -621,8 +622,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"HardLinkedFile", true, true, true, false, kOld, true}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
 
-// What stands at the path in such a folder but is no regular file is never written in place: a FIFO
-// with a reader keeps its mode and its reader gets nothing.
+// What stands at the path in such a folder but is no regular file is never written in place, nor
+// waited on: a FIFO with a reader keeps its mode and its reader gets nothing; one without a reader,
+// which a plain open would wait on for ever, is refused at once.
 TEST_F(SafeWrite, FifoInAFolderRefusingNewFilesIsNotWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
   ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
@@ -631,23 +633,54 @@ TEST_F(SafeWrite, FifoInAFolderRefusingNewFilesIsNotWrittenInPlace) {
   const std::string fifo = folder + "/Document";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   ASSERT_EQ(::chown(fifo.c_str(), nobodyUser(), nobodyGroup()), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
 
   fileio::ReplaceOptions options;
   options.inPlaceFallback = true;
   options.mode = 0600;
   options.exactMode = true;
-  const std::optional<int> status = runAsNobody([&] { return replaceWith(fifo, kNew, options) ? 10 : 11; });
-  char byte = 0;
-  const ssize_t got = ::read(reader, &byte, 1);
-  ::close(reader);
+  for (const bool withReader : {true, false}) {
+    SCOPED_TRACE(withReader ? "with a reader" : "without a reader");
+    const int reader = withReader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (withReader) {
+      ASSERT_GE(reader, 0);
+    }
+    const std::optional<int> status = runAsNobody([&] { return replaceWith(fifo, kNew, options) ? 10 : 11; });
+    char byte = 0;
+    const ssize_t got = withReader ? ::read(reader, &byte, 1) : 0;
+    if (withReader) ::close(reader);
+    ASSERT_TRUE(status.has_value()) << "the FIFO was waited on";
+    if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_EQ(*status, 11);
+    EXPECT_EQ(got, 0) << "the FIFO was written";
+    EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
+    EXPECT_EQ(statOf(fifo).st_mode & 0777, 0644u);
+  }
+}
+
+// A file under another's lease (an NFS server's delegation, a Samba oplock) in such a folder refuses
+// a non-blocking open until the lease is given up: it is waited for and written in place, as a plain
+// open waits, not refused at once.
+TEST_F(SafeWrite, FileUnderALeaseInAFolderRefusingNewFilesIsWaitedForAndWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
+  ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
+  const std::string folder = work.file("locked");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string file = folder + "/Document";
+  writeBytes(file, kOld);
+  ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
+  const ino_t before = statOf(file).st_ino;
+  LeaseHolder holder;
+  if (!holder.start(file, true)) GTEST_SKIP() << "no lease can be taken here";
+
+  fileio::ReplaceOptions options;
+  options.inPlaceFallback = true;
+  const std::optional<int> status = runAsNobody([&] { return replaceWith(file, kNew, options) ? 10 : 11; });
   ASSERT_TRUE(status.has_value());
   if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
-  EXPECT_EQ(*status, 11);
-  EXPECT_EQ(got, 0) << "the FIFO was written";
-  EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
-  EXPECT_EQ(statOf(fifo).st_mode & 0777, 0644u);
+  EXPECT_EQ(*status, 10) << "refused at once";
+  EXPECT_EQ(readBytes(file), kNew);
+  EXPECT_EQ(statOf(file).st_ino, before);
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Document"});
 }
 
 // The kernel follows at most 40 links in a path, and so does a chain's resolution: one link more is
