@@ -528,17 +528,19 @@ TEST_P(EveryTemporary, LongestNameGetsATemporaryThatFitsAndIsCleared) {
 }
 
 // A folder that refuses new files to nobody, holding a file that nobody may or may not write, with or
-// without a second name, under a size limit or not, on a file system that reserves room or not.
+// without a second name, under a size limit or not, on a file system that reserves room or not. A
+// file of another user's keeps its mode: its mode change is refused and the save goes on.
 struct InPlaceCase {
   const char* name;
   bool fallback;
-  bool fileWritable;
+  bool nobodysFile;  // else root's
   bool fileExists;
   bool saved;
   std::string old = kOld;
   bool hardLinked = false;
   rlim_t sizeLimit = RLIM_INFINITY;  // below the new bytes, above the old ones
   bool reservesRoom = true;          // fallocate works
+  mode_t oldMode = 0644;
 };
 
 void PrintTo(const InPlaceCase& c, std::ostream* out) { *out << c.name; }
@@ -556,10 +558,10 @@ TEST_P(FolderRefusingNewFiles, WritesInPlaceOnlyWhereAskedAndAllowedAndNeverLose
   ino_t before = 0;
   if (c.fileExists) {
     writeBytes(file, c.old);
-    if (c.fileWritable) {
+    if (c.nobodysFile) {
       ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
     }
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.oldMode), 0);
     if (c.hardLinked) {
       ASSERT_EQ(::link(file.c_str(), secondName.c_str()), 0);
     }
@@ -601,7 +603,7 @@ TEST_P(FolderRefusingNewFiles, WritesInPlaceOnlyWhereAskedAndAllowedAndNeverLose
   }
   EXPECT_EQ(statOf(file).st_ino, before);
   if (c.sizeLimit == RLIM_INFINITY) {
-    EXPECT_EQ(statOf(file).st_mode & 0777, c.saved ? 0600u : 0644u);
+    EXPECT_EQ(statOf(file).st_mode & 0777, c.saved && c.nobodysFile ? 0600u : c.oldMode);
   }
 }
 
@@ -619,7 +621,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   kLimitBetweenOldAndNew},
                       InPlaceCase{"SizeLimitWithoutReservingRoom", true, true, true, false, kOld, false,
                                   kLimitBetweenOldAndNew, false},
-                      InPlaceCase{"HardLinkedFile", true, true, true, false, kOld, true}),
+                      InPlaceCase{"HardLinkedFile", true, true, true, false, kOld, true},
+                      InPlaceCase{"OtherUsersFileThisUserMayWrite", true, false, true, true, kOld, false,
+                                  RLIM_INFINITY, true, 0666}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
 
 // What stands at the path in such a folder but is no regular file is never written in place, nor
