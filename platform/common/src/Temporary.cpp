@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -87,7 +88,7 @@ std::string Temporary::randomName() const {
   unsigned char random[kRandomCharacters];
   if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     // No entropy yet: the time and the process still make names that rarely meet.
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};  // saves may run on several threads at once
     unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ (static_cast<unsigned>(::getpid()) << 8) ^ ++counter;
     for (unsigned char& byte : random) {
       seed = seed * 1103515245u + 12345u;

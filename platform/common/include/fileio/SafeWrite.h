@@ -38,7 +38,10 @@ struct ReplaceOptions {
 // renamed over it; what saves killed before left beside it is cleared first. On any failure whatever
 // stood at path stays as it was, nothing is left beside it, and false is returned. On a file system
 // without locks (flock) the save goes on unlocked, and what killed saves left there stays: a dead
-// writer cannot be told from a live one. Main thread or not: nothing here is shared between calls.
+// writer cannot be told from a live one. Main thread or not: calls may run at once on several threads.
+// They share only the test seams of SafeWriteTesting.h, process-wide settings that every call reads
+// and a test changes only while no call runs, and an atomic count that tells temporaries' names apart
+// while the system has no entropy yet.
 bool replaceFile(const std::string& path, const ReplaceOptions& options, const std::function<bool(int fd)>& write);
 bool replaceFile(const std::string& path, const ReplaceOptions& options, const void* bytes, size_t size);
 

@@ -1,5 +1,6 @@
 // Seams for tests of code that replaces files: they reach the cases a test cannot make the file
-// system give on demand. Process-wide; set them in a forked child or put them back afterwards.
+// system give on demand. Process-wide, and read by every replace on any thread: change them only
+// while no replace runs, in a forked child or putting them back afterwards.
 #pragma once
 
 #include <sys/types.h>
