@@ -83,6 +83,13 @@ class SafeWrite : public ::testing::Test {
     fileio::testing::setSystemCalls(fileio::testing::realSystemCalls());
   }
 
+  // A folder of root's, in the test's folder, that refuses new files to nobody; "" when it cannot be made.
+  std::string folderRefusingNobody() {
+    const std::string folder = work.file("locked");
+    const bool made = ::chmod(work.path().c_str(), 0755) == 0 && ::mkdir(folder.c_str(), 0755) == 0;
+    return made ? folder : std::string();
+  }
+
   TempFolder work;
   const std::string path = work.file("Document");
 };
@@ -550,9 +557,8 @@ class FolderRefusingNewFiles : public SafeWrite, public ::testing::WithParamInte
 TEST_P(FolderRefusingNewFiles, WritesInPlaceOnlyWhereAskedAndAllowedAndNeverLosesTheOldBytes) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
   const InPlaceCase& c = GetParam();
-  ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
-  const std::string folder = work.file("locked");
-  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string folder = folderRefusingNobody();
+  ASSERT_FALSE(folder.empty());
   const std::string file = folder + "/Document";
   const std::string secondName = folder + "/Second name";
   ino_t before = 0;
@@ -631,9 +637,8 @@ INSTANTIATE_TEST_SUITE_P(
 // which a plain open would wait on for ever, is refused at once.
 TEST_F(SafeWrite, FifoInAFolderRefusingNewFilesIsNotWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
-  ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
-  const std::string folder = work.file("locked");
-  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string folder = folderRefusingNobody();
+  ASSERT_FALSE(folder.empty());
   const std::string fifo = folder + "/Document";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   ASSERT_EQ(::chown(fifo.c_str(), nobodyUser(), nobodyGroup()), 0);
@@ -666,9 +671,8 @@ TEST_F(SafeWrite, FifoInAFolderRefusingNewFilesIsNotWrittenInPlace) {
 // open waits, not refused at once.
 TEST_F(SafeWrite, FileUnderALeaseInAFolderRefusingNewFilesIsWaitedForAndWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
-  ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
-  const std::string folder = work.file("locked");
-  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string folder = folderRefusingNobody();
+  ASSERT_FALSE(folder.empty());
   const std::string file = folder + "/Document";
   writeBytes(file, kOld);
   ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
