@@ -399,8 +399,17 @@ TEST_F(ArchiveBuild, WorkspaceCopiesCutBySizeLimitKeepTheArchiveWhole) {
       << "1: no limit, 2: the record changed, 3: other alerts, 4: progress left open";
 }
 
-// Builds killed while their zip is written, with unnamed and with named temporaries: once a build
-// completes, the host's user folder holds what a build never killed leaves there.
+// Stops a build once its zip is written and named, just before it takes the zip's name; the build's
+// first replace, of the empty zip, goes through.
+void stopBeforeTheZipIsRenamed(void (*hook)()) {
+  static void (*stop)() = nullptr;
+  stop = hook;
+  tcove::testing::setZipWrittenHook([] { fileio::testing::setBeforeRenameHook(stop); });
+}
+
+// Builds killed while their zip is written, with unnamed and with named temporaries, each stopped
+// once its temporary has a name: once a build completes, the host's user folder holds what a build
+// never killed leaves there.
 TEST_F(ArchiveBuild, BuildsKilledWhileTheZipIsWrittenLeaveNothingOnceOneCompletes) {
   startHost();
   newDocument(kSampleFrames);
@@ -408,14 +417,16 @@ TEST_F(ArchiveBuild, BuildsKilledWhileTheZipIsWrittenLeaveNothingOnceOneComplete
   const std::vector<std::string> untouched = namesIn(userFolder());
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporaries" : "unnamed temporaries");
-    StoppedSave killed;
-    ASSERT_TRUE(killed.start([this] { updateArchive(); }, named, &tcove::testing::setZipWrittenHook));
-  }
-  EXPECT_NE(namesIn(userFolder()), untouched);  // the killed builds' workspace, at least
+    {
+      StoppedSave killed;
+      ASSERT_TRUE(killed.start([this] { updateArchive(); }, named, &stopBeforeTheZipIsRenamed));
+    }
+    EXPECT_NE(namesIn(userFolder()), untouched);  // the killed build's temporary, at least
 
-  updateArchive();
-  EXPECT_EQ(recordEntries().size(), 5u);
-  EXPECT_EQ(namesIn(userFolder()), untouched);
+    updateArchive();
+    EXPECT_EQ(recordEntries().size(), 5u);
+    EXPECT_EQ(namesIn(userFolder()), untouched);
+  }
 }
 
 TEST_F(ArchiveBuild, WorkspaceThatCannotBeMadeIsReported) {

@@ -2,6 +2,7 @@
 // counters and its entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -291,6 +292,33 @@ TEST_F(PreferencesStore, UnusableFileGivesAFreshDocumentAndIsSetAsideByTheNextSa
     EXPECT_EQ(readBytes(kept), text);
     EXPECT_EQ(readBytes(unreadable), "an older unreadable file");
     EXPECT_EQ(namesIn(folder.path()), names);
+  }
+}
+
+// A file of kMaxFileBytes is read; one byte more, and it is not read at all but set aside as it is
+// (a damaged disk or a stray copy may hold gigabytes), the settings written fresh.
+TEST_F(PreferencesStore, FileLargerThanTheBoundIsSetAsideUnread) {
+  for (const uint64_t size : {Preferences::kMaxFileBytes, Preferences::kMaxFileBytes + 1}) {
+    SCOPED_TRACE(size);
+    const bool tooLarge = size > Preferences::kMaxFileBytes;
+    writeBytes(path, "{\"Prefs\":{\"pWord\":\"kept\"}}");
+    // Zeros after the root, which a read skips; sparse, so no more than that is written.
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+    const std::string original = readBytes(path);
+    Preferences prefs = loaded();
+    StringPref password;
+    EXPECT_TRUE(prefs.persistentString("pWord", "", password));
+    EXPECT_EQ(password.value(), tooLarge ? "" : "kept");
+    ASSERT_TRUE(prefs.save(path));
+    EXPECT_NE(readBytes(path).find(tooLarge ? "\"pWord\":\"\"" : "\"pWord\":\"kept\""), std::string::npos);
+    if (tooLarge) {
+      const std::string kept = readBytes(unreadable);
+      EXPECT_EQ(kept.size(), original.size());
+      EXPECT_TRUE(kept == original) << "the copy set aside is not the file as it was";
+      EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Preferences", "Preferences.unreadable"}));
+    } else {
+      EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"Preferences"});
+    }
   }
 }
 
@@ -624,10 +652,15 @@ int renameWithoutNoReplace(int, const char*, int, const char*, unsigned) {
   errno = EINVAL;
   return -1;
 }
+int linkRefused(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
 
 // Whatever stands at a name a copy could be kept under is passed over, and stays as it was: the copy
 // takes the next free name. Where the file system cannot rename without replacing, a link to the new
-// name and the old name's removal do the same.
+// name and the old name's removal do the same; where it has no links either (many FUSE mounts, SMB
+// without unix extensions), the file is renamed over an empty file created at the free name.
 TEST_F(PreferencesStore, WhateverStandsAtTheNameOfAKeptCopyIsPassedOver) {
   const std::string typo = "{\"Prefs\":{\"pWord\":\"kept\" nope}}";
   const std::string elsewhere = folder.file("elsewhere");
@@ -651,12 +684,19 @@ TEST_F(PreferencesStore, WhateverStandsAtTheNameOfAKeptCopyIsPassedOver) {
       {"dangling link", [&] { fs::create_symlink(folder.file("missing"), unreadable); },
        [&] { EXPECT_EQ(fs::read_symlink(unreadable), folder.file("missing")); }},
   };
-  for (const bool noReplaceRename : {true, false}) {
+  const struct {
+    const char* what;
+    bool noReplaceRename;
+    bool links;
+  } fileSystems[] = {
+      {"", true, true}, {", linked and removed", false, true}, {", renamed over a placeholder", false, false}};
+  for (const auto& fileSystem : fileSystems) {
     fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
-    if (!noReplaceRename) calls.renameat2 = &renameWithoutNoReplace;
+    if (!fileSystem.noReplaceRename) calls.renameat2 = &renameWithoutNoReplace;
+    if (!fileSystem.links) calls.link = &linkRefused;
     fileio::testing::setSystemCalls(calls);
     for (const auto& c : standing) {
-      SCOPED_TRACE(std::string(c.what) + (noReplaceRename ? "" : ", linked and removed"));
+      SCOPED_TRACE(std::string(c.what) + fileSystem.what);
       c.make();
       writeBytes(unreadable + "-2", "kept before too");
       writeBytes(path, typo);
@@ -666,6 +706,13 @@ TEST_F(PreferencesStore, WhateverStandsAtTheNameOfAKeptCopyIsPassedOver) {
       EXPECT_EQ(readBytes(unreadable + "-2"), "kept before too");
       EXPECT_EQ(readBytes(unreadable + "-3"), typo);
       EXPECT_NE(readBytes(path).find("\"SaveCount\":1"), std::string::npos);
+      EXPECT_TRUE(prefs.save(path));
+      EXPECT_NE(readBytes(path).find("\"SaveCount\":2"), std::string::npos);
+      const std::vector<std::string> names = {"Preferences", "Preferences.unreadable", "Preferences.unreadable-2",
+                                              "Preferences.unreadable-3"};
+      std::vector<std::string> found = namesIn(folder.path());
+      found.erase(std::remove(found.begin(), found.end(), "elsewhere"), found.end());
+      EXPECT_EQ(found, names);
       for (const std::string& name : {unreadable, unreadable + "-2", unreadable + "-3", elsewhere}) {
         fs::remove_all(name);
       }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "LeaseHolder.h"
 #include "TempFolder.h"
 #include "fileio/SafeWrite.h"
 #include "fileio/SafeWriteTesting.h"
@@ -80,6 +81,13 @@ class SafeWrite : public ::testing::Test {
     fileio::testing::allowUnnamedTemporaries(true);
     fileio::testing::setBeforeRenameHook(nullptr);
     fileio::testing::setSystemCalls(fileio::testing::realSystemCalls());
+  }
+
+  // A folder of root's, in the test's folder, that refuses new files to nobody; "" when it cannot be made.
+  std::string folderRefusingNobody() {
+    const std::string folder = work.file("locked");
+    const bool made = ::chmod(work.path().c_str(), 0755) == 0 && ::mkdir(folder.c_str(), 0755) == 0;
+    return made ? folder : std::string();
   }
 
   TempFolder work;
@@ -427,6 +435,69 @@ TEST_P(EveryTemporary, SavesGoOnWhereLocksFail) {
   }
 }
 
+int renameError = 0;
+int renameat2Failing(int, const char*, int, const char*, unsigned) {
+  errno = renameError;
+  return -1;
+}
+int linkError = 0;
+int linkFailing(const char*, const char*) {
+  errno = linkError;
+  return -1;
+}
+
+// File systems without a rename that never replaces: a link and the old name's removal do the same;
+// where they have no links either, a rename over an empty file created at the free name. Whatever
+// stands at the name stays, and a rename that fails over the empty file leaves nothing there.
+TEST_F(SafeWrite, RenameWithoutReplacingGoesOnWithoutNoReplaceRenamesOrLinks) {
+  const struct {
+    const char* what;
+    int renameError;  // 0: the system's own call
+    int linkError;
+  } fileSystems[] = {{"no-replace rename", 0, 0},
+                     {"EINVAL, linked", EINVAL, 0},
+                     {"ENOSYS, linked", ENOSYS, 0},
+                     {"EINVAL, no links: EPERM", EINVAL, EPERM},
+                     {"ENOSYS, no links: EOPNOTSUPP", ENOSYS, EOPNOTSUPP},
+                     {"EOPNOTSUPP, no links: ENOSYS", EOPNOTSUPP, ENOSYS}};
+  const std::string from = work.file("from");
+  const std::string to = work.file("to");
+  for (const auto& c : fileSystems) {
+    SCOPED_TRACE(c.what);
+    renameError = c.renameError;
+    linkError = c.linkError;
+    fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+    if (c.renameError) calls.renameat2 = &renameat2Failing;
+    if (c.linkError) calls.link = &linkFailing;
+    fileio::testing::setSystemCalls(calls);
+    writeBytes(from, kOld);
+    writeBytes(to, kNew);
+    errno = 0;
+    EXPECT_FALSE(fileio::renameWithoutReplacing(from, to));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(readBytes(to), kNew);
+    EXPECT_EQ(readBytes(from), kOld);
+
+    fs::remove(to);
+    ASSERT_TRUE(fileio::renameWithoutReplacing(from, to));
+    EXPECT_EQ(readBytes(to), kOld);
+    EXPECT_EQ(namesIn(work.path()), std::vector<std::string>{"to"});
+    fs::remove(to);
+  }
+
+  // A folder gets no link (EPERM, as on a file system without links) and is no file to rename over
+  // one: the empty file made for it goes again.
+  renameError = EINVAL;
+  fileio::testing::SystemCalls calls = fileio::testing::realSystemCalls();
+  calls.renameat2 = &renameat2Failing;
+  fileio::testing::setSystemCalls(calls);
+  fs::create_directories(from + "/inside");
+  EXPECT_FALSE(fileio::renameWithoutReplacing(from, to));
+  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_EQ(namesIn(work.path()), std::vector<std::string>{"from"});
+  EXPECT_TRUE(fs::is_directory(from + "/inside"));
+}
+
 // The new file's flush fails (a disk that cannot write it back): it never takes the old file's place.
 // A save that asks no flush, as a workspace copy, goes through.
 TEST_P(EveryTemporary, FailedFlushKeepsTheOldFile) {
@@ -464,17 +535,19 @@ TEST_P(EveryTemporary, LongestNameGetsATemporaryThatFitsAndIsCleared) {
 }
 
 // A folder that refuses new files to nobody, holding a file that nobody may or may not write, with or
-// without a second name, under a size limit or not, on a file system that reserves room or not.
+// without a second name, under a size limit or not, on a file system that reserves room or not. A
+// file of another user's keeps its mode: its mode change is refused and the save goes on.
 struct InPlaceCase {
   const char* name;
   bool fallback;
-  bool fileWritable;
+  bool nobodysFile;  // else root's
   bool fileExists;
   bool saved;
   std::string old = kOld;
   bool hardLinked = false;
   rlim_t sizeLimit = RLIM_INFINITY;  // below the new bytes, above the old ones
   bool reservesRoom = true;          // fallocate works
+  mode_t oldMode = 0644;
 };
 
 void PrintTo(const InPlaceCase& c, std::ostream* out) { *out << c.name; }
@@ -484,18 +557,17 @@ class FolderRefusingNewFiles : public SafeWrite, public ::testing::WithParamInte
 TEST_P(FolderRefusingNewFiles, WritesInPlaceOnlyWhereAskedAndAllowedAndNeverLosesTheOldBytes) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
   const InPlaceCase& c = GetParam();
-  ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
-  const std::string folder = work.file("locked");
-  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string folder = folderRefusingNobody();
+  ASSERT_FALSE(folder.empty());
   const std::string file = folder + "/Document";
   const std::string secondName = folder + "/Second name";
   ino_t before = 0;
   if (c.fileExists) {
     writeBytes(file, c.old);
-    if (c.fileWritable) {
+    if (c.nobodysFile) {
       ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
     }
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.oldMode), 0);
     if (c.hardLinked) {
       ASSERT_EQ(::link(file.c_str(), secondName.c_str()), 0);
     }
@@ -537,7 +609,7 @@ TEST_P(FolderRefusingNewFiles, WritesInPlaceOnlyWhereAskedAndAllowedAndNeverLose
   }
   EXPECT_EQ(statOf(file).st_ino, before);
   if (c.sizeLimit == RLIM_INFINITY) {
-    EXPECT_EQ(statOf(file).st_mode & 0777, c.saved ? 0600u : 0644u);
+    EXPECT_EQ(statOf(file).st_mode & 0777, c.saved && c.nobodysFile ? 0600u : c.oldMode);
   }
 }
 
@@ -555,36 +627,68 @@ INSTANTIATE_TEST_SUITE_P(
                                   kLimitBetweenOldAndNew},
                       InPlaceCase{"SizeLimitWithoutReservingRoom", true, true, true, false, kOld, false,
                                   kLimitBetweenOldAndNew, false},
-                      InPlaceCase{"HardLinkedFile", true, true, true, false, kOld, true}),
+                      InPlaceCase{"HardLinkedFile", true, true, true, false, kOld, true},
+                      InPlaceCase{"OtherUsersFileThisUserMayWrite", true, false, true, true, kOld, false,
+                                  RLIM_INFINITY, true, 0666}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
 
-// What stands at the path in such a folder but is no regular file is never written in place: a FIFO
-// with a reader keeps its mode and its reader gets nothing.
+// What stands at the path in such a folder but is no regular file is never written in place, nor
+// waited on: a FIFO with a reader keeps its mode and its reader gets nothing; one without a reader,
+// which a plain open would wait on for ever, is refused at once.
 TEST_F(SafeWrite, FifoInAFolderRefusingNewFilesIsNotWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
-  ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
-  const std::string folder = work.file("locked");
-  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string folder = folderRefusingNobody();
+  ASSERT_FALSE(folder.empty());
   const std::string fifo = folder + "/Document";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   ASSERT_EQ(::chown(fifo.c_str(), nobodyUser(), nobodyGroup()), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
 
   fileio::ReplaceOptions options;
   options.inPlaceFallback = true;
   options.mode = 0600;
   options.exactMode = true;
-  const std::optional<int> status = runAsNobody([&] { return replaceWith(fifo, kNew, options) ? 10 : 11; });
-  char byte = 0;
-  const ssize_t got = ::read(reader, &byte, 1);
-  ::close(reader);
+  for (const bool withReader : {true, false}) {
+    SCOPED_TRACE(withReader ? "with a reader" : "without a reader");
+    const int reader = withReader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (withReader) {
+      ASSERT_GE(reader, 0);
+    }
+    const std::optional<int> status = runAsNobody([&] { return replaceWith(fifo, kNew, options) ? 10 : 11; });
+    char byte = 0;
+    const ssize_t got = withReader ? ::read(reader, &byte, 1) : 0;
+    if (withReader) ::close(reader);
+    ASSERT_TRUE(status.has_value()) << "the FIFO was waited on";
+    if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_EQ(*status, 11);
+    EXPECT_EQ(got, 0) << "the FIFO was written";
+    EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
+    EXPECT_EQ(statOf(fifo).st_mode & 0777, 0644u);
+  }
+}
+
+// A file under another's lease (an NFS server's delegation, a Samba oplock) in such a folder refuses
+// a non-blocking open until the lease is given up: it is waited for and written in place, as a plain
+// open waits, not refused at once.
+TEST_F(SafeWrite, FileUnderALeaseInAFolderRefusingNewFilesIsWaitedForAndWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder that refuses nobody";
+  const std::string folder = folderRefusingNobody();
+  ASSERT_FALSE(folder.empty());
+  const std::string file = folder + "/Document";
+  writeBytes(file, kOld);
+  ASSERT_EQ(::chown(file.c_str(), nobodyUser(), nobodyGroup()), 0);
+  const ino_t before = statOf(file).st_ino;
+  LeaseHolder holder;
+  if (!holder.start(file, true)) GTEST_SKIP() << "no lease can be taken here";
+
+  fileio::ReplaceOptions options;
+  options.inPlaceFallback = true;
+  const std::optional<int> status = runAsNobody([&] { return replaceWith(file, kNew, options) ? 10 : 11; });
   ASSERT_TRUE(status.has_value());
   if (*status == kChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
-  EXPECT_EQ(*status, 11);
-  EXPECT_EQ(got, 0) << "the FIFO was written";
-  EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
-  EXPECT_EQ(statOf(fifo).st_mode & 0777, 0644u);
+  EXPECT_EQ(*status, 10) << "refused at once";
+  EXPECT_EQ(readBytes(file), kNew);
+  EXPECT_EQ(statOf(file).st_ino, before);
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Document"});
 }
 
 // The kernel follows at most 40 links in a path, and so does a chain's resolution: one link more is

@@ -9,14 +9,21 @@
 
 namespace fileio {
 
-int openRegularFile(const std::string& path, struct stat& info) {
-  // Without O_NONBLOCK opening a FIFO waits for a writer, for ever if none comes.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int openWaitingOnlyForLeases(const std::string& path, int flags) {
+  // Without O_NONBLOCK opening a FIFO waits for the other end, for ever if none comes.
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK);
+  if (fd >= 0 || errno != EAGAIN) return fd;
   // A regular file under a lease (an NFS server's delegation, a Samba oplock) refuses a non-blocking
   // open until the lease is broken: that is waited for. A FIFO never answers so.
-  if (fd < 0 && errno == EAGAIN && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  }
+  struct stat info;
+  const int found = (flags & O_NOFOLLOW) ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
+  if (found == 0 && S_ISREG(info.st_mode)) return ::open(path.c_str(), flags);
+  errno = EAGAIN;
+  return -1;
+}
+
+int openRegularFile(const std::string& path, struct stat& info) {
+  const int fd = openWaitingOnlyForLeases(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   const int flags = ::fcntl(fd, F_GETFL);
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||

@@ -11,6 +11,7 @@
 
 #include "SystemCalls.h"
 #include "Temporary.h"
+#include "fileio/RegularFile.h"
 #include "fileio/SafeWriteTesting.h"
 
 namespace fileio {
@@ -22,7 +23,8 @@ void (*beforeRenameHook)() = nullptr;
 
 int systemFallocate(int fd, int mode, off_t offset, off_t length) { return ::fallocate(fd, mode, offset, length); }
 
-constexpr testing::SystemCalls kRealCalls = {&::flock, &::fchmod, &::fsync, &systemFallocate, &::renameat2};
+constexpr testing::SystemCalls kRealCalls = {&::flock, &::fchmod, &::fsync, &systemFallocate, &::renameat2,
+                                           &::link};
 testing::SystemCalls currentCalls = kRealCalls;
 
 // The bytes of a save, where they are known before it writes.
@@ -81,7 +83,7 @@ bool reserveRoom(int fd, off_t oldSize, size_t size) {
 // the new length. Only a regular file with one link: a FIFO or device is no file to keep, and a hard
 // link would carry the bytes into another name's file.
 bool writeInPlace(const std::string& path, const ReplaceOptions& options, const Bytes& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = openWaitingOnlyForLeases(path, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 && ::fcntl(fd, F_SETFL, 0) == 0;

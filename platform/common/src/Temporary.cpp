@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -24,13 +25,6 @@ const size_t kRandomCharacters = 6;
 const int kMaxNameTries = 100;
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// True while path still names the file open at fd.
-bool nameStillRefersTo(const std::string& path, int fd) {
-  struct stat named;
-  struct stat open;
-  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && sameFile(named, open);
-}
 
 bool isNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -54,6 +48,12 @@ int openFound(const std::string& path) {
 bool lockOwn(int fd) { return systemCalls().flock(fd, LOCK_EX | LOCK_NB) == 0 || locksUnsupported(errno); }
 
 }  // namespace
+
+bool nameStillRefersTo(const std::string& path, int fd) {
+  struct stat named;
+  struct stat open;
+  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && sameFile(named, open);
+}
 
 Temporary::Temporary(const std::string& target) : target_(target) {
   const size_t slash = target.rfind('/');
@@ -88,7 +88,7 @@ std::string Temporary::randomName() const {
   unsigned char random[kRandomCharacters];
   if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     // No entropy yet: the time and the process still make names that rarely meet.
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};  // saves may run on several threads at once
     unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ (static_cast<unsigned>(::getpid()) << 8) ^ ++counter;
     for (unsigned char& byte : random) {
       seed = seed * 1103515245u + 12345u;

@@ -8,6 +8,9 @@
 namespace fileio {
 namespace detail {
 
+// True while path still names the file open at fd, not a link to it nor another file put there since.
+bool nameStillRefersTo(const std::string& path, int fd);
+
 // Its writer holds an exclusive flock on it from before it has a name (or from right after its
 // named creation) until it is renamed or removed, so that a later save can tell a temporary whose
 // writer was killed (unlocked) from a live one. Where the file system has no locks it is written

@@ -52,6 +52,7 @@ bool setAside(const std::string& path) {
 
 }  // namespace
 
+const uint64_t Preferences::kMaxFileBytes = uint64_t(1) << 20;
 const char* const Preferences::kSaveCountKey = "SaveCount";
 const char* const Preferences::kVersionNumberKey = "__vn";
 const char* const Preferences::kVersionStringKey = "__vs";
@@ -71,7 +72,7 @@ bool Preferences::isEmpty() const { return !document_->root; }
 bool Preferences::load(const std::string& path) {
   try {
     std::string text;
-    const bool read = readFile(path, text) == FileRead::Read;
+    const bool read = readFile(path, text, kMaxFileBytes) == FileRead::Read;
     auto root = std::make_shared<json::Node>();
     const bool parsed = !text.empty() && json::readText(text, *root);
     if (!parsed) *root = json::Node::object();

@@ -38,7 +38,10 @@ struct ReplaceOptions {
 // renamed over it; what saves killed before left beside it is cleared first. On any failure whatever
 // stood at path stays as it was, nothing is left beside it, and false is returned. On a file system
 // without locks (flock) the save goes on unlocked, and what killed saves left there stays: a dead
-// writer cannot be told from a live one. Main thread or not: nothing here is shared between calls.
+// writer cannot be told from a live one. Main thread or not: calls may run at once on several threads.
+// They share only the test seams of SafeWriteTesting.h, process-wide settings that every call reads
+// and a test changes only while no call runs, and an atomic count that tells temporaries' names apart
+// while the system has no entropy yet.
 bool replaceFile(const std::string& path, const ReplaceOptions& options, const std::function<bool(int fd)>& write);
 bool replaceFile(const std::string& path, const ReplaceOptions& options, const void* bytes, size_t size);
 
@@ -48,7 +51,9 @@ bool writeAll(int fd, const void* bytes, size_t size);
 // Gives the file at from the name to unless something stands there, whatever it is (a file, a
 // folder, a link, a dangling one included): it never replaces. Where the file system has no such
 // rename, a second name is made (link) and the first one removed; should that removal fail, both
-// names stay. False with errno EEXIST when something stands at to.
+// names stay. Where it has no links either, an empty file is created at to (exclusively, so it is
+// ours) and from is renamed over it; a kill between the two leaves that empty file. False with errno
+// EEXIST when something stands at to.
 bool renameWithoutReplacing(const std::string& from, const std::string& to);
 
 // The path a chain of links at path finally names (path itself when it is no link), relative link

@@ -1,5 +1,6 @@
 // Seams for tests of code that replaces files: they reach the cases a test cannot make the file
-// system give on demand. Process-wide; set them in a forked child or put them back afterwards.
+// system give on demand. Process-wide, and read by every replace on any thread: change them only
+// while no replace runs, in a forked child or putting them back afterwards.
 #pragma once
 
 #include <sys/types.h>
@@ -15,14 +16,15 @@ void allowUnnamedTemporaries(bool allowed);
 void setBeforeRenameHook(void (*hook)());
 
 // The system calls in which file systems differ: some have no locks, keep fixed modes, fail a flush,
-// cannot reserve room or rename without replacing. Replaces make these; a test puts in others that
-// fail as such a file system's would.
+// cannot reserve room, rename without replacing or make hard links. Replaces and renames without
+// replacing make these; a test puts in others that fail as such a file system's would.
 struct SystemCalls {
   int (*flock)(int fd, int operation);
   int (*fchmod)(int fd, mode_t mode);
   int (*fsync)(int fd);
   int (*fallocate)(int fd, int mode, off_t offset, off_t length);
   int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
+  int (*link)(const char* from, const char* to);
 };
 
 // The system's own calls.

@@ -25,7 +25,7 @@ class Preferences {
   // an empty one. "Prefs" then receives the store's keys that it lacks. False only when no document
   // could be made, the previous one then staying. Entries bound before are no longer part of it.
   // A file that is there but could not be read or parsed (a FIFO or device included) is noted, for
-  // the next save to set it aside.
+  // the next save to set it aside; so is a file larger than kMaxFileBytes, of which nothing is read.
   bool load(const std::string& path);
   bool reload(const std::string& path);
 
@@ -52,6 +52,10 @@ class Preferences {
   bool persistentBool(const std::string& key, bool defaultValue, BoolPref& entry);
   bool persistentNumber(const std::string& key, int64_t defaultValue, NumberPref& entry);
   bool persistentString(const std::string& key, const std::string& defaultValue, StringPref& entry);
+
+  // The largest file a load reads. The file holds a few hundred bytes; a larger one than this is
+  // damaged or a stray copy, and reading it whole would hold up every start.
+  static const uint64_t kMaxFileBytes;
 
   // The store's own keys in "Prefs".
   static const char* const kSaveCountKey;
