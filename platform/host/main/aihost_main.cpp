@@ -14,6 +14,11 @@
 // one this build made (AIHOST_DEFAULT_PLUGIN); when neither exists no plug-in is loaded and `start`
 // fails. A plug-in still running when the script ends is quit, as a host quits at exit; then every
 // misuse the host noticed is listed on standard error.
+//
+// A host that starts the plug-in (run's `start`, archive, extract) holds its data folder's user folder
+// until it ends; a second one on the same data folder says on standard error that it waits, and waits
+// (UserFolderLock.h). info never starts the plug-in, so it never waits. What the host tells beside the
+// transcript goes to standard error as it comes.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -100,6 +105,7 @@ std::string defaultPlugin() {
 int withHost(const CommandLine& line, const std::function<int(aihost::Host&)>& body) {
   aihost::Host host(line.options);
   host.transcript().echoTo(&std::cout);
+  host.tellTo(&std::cerr);
   const std::string plugin = line.plugin.empty() ? defaultPlugin() : line.plugin;
   std::string error;
   if (!plugin.empty() && !host.loadModule(plugin, error)) {
