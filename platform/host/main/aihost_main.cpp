@@ -21,6 +21,7 @@
 // transcript goes to standard error as it comes.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -152,6 +153,9 @@ void printHelp(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit (ulimit -f) then fails with EFBIG like any failed write, and says
+  // why, where the signal's default would end the host without a word, its workspace left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {
