@@ -31,7 +31,7 @@ const char kInstalledFontsOnly[] = R"({"formatVersion": 1, "textFrames": [
 // A font that is not activated and whose file is not there: the build completes without it and says so
 // in the host's alert.
 const char kFontNotActivated[] = R"({"formatVersion": 1,
-  "fonts": [{"name": "Old Type", "files": ["/nonexistent/OldType.ttf"], "activated": false}],
+  "fonts": [{"name": "Old Type", "files": ["fonts/OldType.ttf"], "activated": false}],
   "textFrames": [{"runs": [{"font": "Old Type", "text": "Harbour Lights"}, {"font": "DejaVu Sans", "text": "!"}]}]})";
 const char kNoText[] = "{\"formatVersion\": 1}\n";
 
