@@ -42,7 +42,9 @@ typedef struct AIFontSuite {
   /* #53 Number of files of the font; kAINotFoundError (with *count set) for a font that is not
      activated. [main thread] */
   AIErr (*CountFontFiles)(AIFontKey font, int32_t* count);
-  /* #54 The path of file index (0 to the count - 1) of the font into path. [main thread] */
+  /* #54 The path of file index (0 to the count - 1) of the font into path; kAINotFoundError, path
+     unchanged, for a file the host does not supply (a document's font file outside its folder).
+     [main thread] */
   AIErr (*GetFontFilePath)(AIFontKey font, int32_t index, AIFilePathRef path);
   void (*reserved55_56[2])(void);
   /* #57 The font's display name into name. native must be 0 (else recorded and refused). [main thread] */

@@ -49,7 +49,17 @@ void blockTrash(aihost::Host& host) {
 
 class ArchiveBuild : public ArchiveTest {
  protected:
-  // A small file standing in for a font file, with contents of its own.
+  // A new document's folder is the working folder: the font files made in docs_ are its own.
+  void SetUp() override {
+    workingFolder_ = fs::current_path();
+    fs::current_path(docs_.path());
+  }
+  void TearDown() override {
+    ArchiveTest::TearDown();
+    fs::current_path(workingFolder_);
+  }
+
+  // A small file standing in for a font file, with contents of its own, in the documents folder.
   std::string fontFile(const std::string& relativePath, const std::string& contents) {
     const std::string path = docs_.file(relativePath);
     fs::create_directories(fs::path(path).parent_path());
@@ -60,6 +70,8 @@ class ArchiveBuild : public ArchiveTest {
   bool workspaceLeft() { return fs::exists(userFolder() + "m31c_tmp") || fs::exists(userFolder() + "m31c_tmp.zip"); }
 
   void blockTrash() { typecove_test::blockTrash(host()); }
+
+  fs::path workingFolder_;
 };
 
 TEST_F(ArchiveBuild, SavedDocumentCarriesTheFontsAndExtractsToTheSameZip) {
@@ -321,15 +333,82 @@ TEST_F(ArchiveBuild, FontFileThatIsAFifoIsPassedOverAtOnce) {
   EXPECT_EQ(status, std::optional<int>(kChildPassed)) << "none: the build hung; 4: the font was not named";
 }
 
+// A document's own font files lie in its folder, as a document-fonts folder beside it does: a file whose
+// real path, links resolved, leaves the folder is not supplied, so its font is named as one whose files
+// could not be copied, and the host tells once which file of which font it passed over and why, however
+// often builds ask for it.
+TEST_F(ArchiveBuild, FontFilesOutsideTheDocumentsFolderArePassedOverAndToldOnce) {
+  TempFolder outside;
+  writeBytes(outside.file("id_rsa"), "someone's private key");
+  fs::create_directories(outside.file("shared"));
+  writeBytes(outside.file("shared/Font.ttf"), "a font of another folder");
+  writeBytes(docs_.file("notes.txt"), "notes beside the document's folder");
+  const std::string folder = docs_.file("Poster");
+  const std::string outsideTheFolder = "it lies outside the document's folder \"" + folder + "\"";
+  const auto realPathIs = [](const std::string& path) { return " (its real path is \"" + path + "\")"; };
+  const struct {
+    const char* font;
+    std::string file;            // as the document names it, relative to its folder or absolute
+    std::function<void()> make;  // puts it there
+    std::string why;             // why it is passed over; "" when it is supplied
+  } fonts[] = {
+      {"Inside", "Inside.ttf", [&] { fontFile("Poster/Inside.ttf", "inside"); }, ""},
+      {"Sub", "fonts/Sub.ttf", [&] { fontFile("Poster/fonts/Sub.ttf", "in a subfolder"); }, ""},
+      {"Linked In", "fonts/Linked.ttf",
+       [&] {
+         fontFile("Poster/Elsewhere.ttf", "linked from inside");
+         fs::create_symlink("../Elsewhere.ttf", folder + "/fonts/Linked.ttf");
+       },
+       ""},
+      {"Absolute", outside.file("id_rsa"), [] {}, outsideTheFolder},
+      {"Dot Dot", "../notes.txt", [] {}, outsideTheFolder},
+      {"Linked Out", "fonts/Key.ttf", [&] { fs::create_symlink(outside.file("id_rsa"), folder + "/fonts/Key.ttf"); },
+       outsideTheFolder + realPathIs(outside.file("id_rsa"))},
+      {"Folder Out", "shared/Font.ttf",
+       [&] { fs::create_directory_symlink(outside.file("shared"), folder + "/shared"); },
+       outsideTheFolder + realPathIs(outside.file("shared/Font.ttf"))},
+      {"Dangling", "fonts/Gone.ttf", [&] { fs::create_symlink(outside.file("gone"), folder + "/fonts/Gone.ttf"); },
+       "its real path cannot be resolved: No such file or directory"},
+      {"Missing", "fonts/Missing.ttf", [] {}, ""},  // supplied: copying it fails
+  };
+  fs::create_directories(folder + "/fonts");
+  startHost();
+  newDocument({});
+  documents().saveDocumentAs(folder + "/Poster.ai");
+  std::vector<TextRunSpec> runs;
+  std::string named;
+  for (const auto& font : fonts) {
+    font.make();
+    documents().defineFont(font.font, {font.file});
+    runs.push_back({font.font, "text"});
+    if (font.why.empty()) continue;
+    named += std::string(font.font) + "\n";
+    const std::string file = fs::path(folder + "/" + font.file).lexically_normal().string();
+    expectedNotes_.push_back("passed over file \"" + (font.file[0] == '/' ? font.file : file) + "\" of font \"" +
+                             font.font + "\": " + font.why);
+  }
+  // Every font in two frames, and two builds: each file is asked for four times.
+  documents().addTextFrame(runs);
+  documents().addTextFrame(runs);
+  updateArchive();
+  updateArchive();
+
+  const auto zip = embeddedZip();
+  EXPECT_EQ(namesOf(zip), (std::vector<std::string>{"Inside.ttf", "Linked.ttf", "Sub.ttf"}));
+  for (const ZipEntry& entry : zip) EXPECT_EQ(entry.contents.find("someone's"), std::string::npos) << entry.name;
+  EXPECT_EQ(recordEntries()[3], EntryValue::makeUnicodeString("Contains fonts:\nInside\nLinked In\nSub"));
+  EXPECT_EQ(alertTexts(), (std::vector<std::string>(2, std::string(kNotActivatedHead) + named + "Missing\n")));
+  EXPECT_EQ(host().notes(), expectedNotes_);
+}
+
 TEST_F(ArchiveBuild, NonAsciiFoldersAndNamesAreArchivedAndExtracted) {
   TempFolder base;
   const std::string home = base.file("Bücher Дом");
   fs::create_directories(home);
   startHost({}, home);
   newDocument({});
-  documents().defineFont("Schrift Ü", {fontFile("Schriftarten ü/Schrift-ü.ttf", "ü font")});
+  documents().defineFont("Schrift Ü", {fontFile("Plakate é/Schriftarten ü/Schrift-ü.ttf", "ü font")});
   documents().addTextFrame({{"Schrift Ü", "Grüße"}, {"DejaVu Serif", "и"}});
-  fs::create_directories(docs_.file("Plakate é"));
   documents().saveDocumentAs(docs_.file("Plakate é/Plakat-é.ai"));
   updateArchive();
 

@@ -167,12 +167,15 @@ class ArchiveTest : public ::testing::Test {
     return *host_;
   }
 
-  // Quits the plug-in; the host must have seen no misuse (leaked references, unanswered questions...).
+  // Quits the plug-in; the host must have seen no misuse (leaked references, unanswered questions...)
+  // and told nothing but what the test expects (a font file passed over).
   void closeHost() {
     if (!host_) return;
     host_->documents().checkHeldReferences();
     if (host_->started()) host_->quit();
     EXPECT_EQ(host_->problems(), std::vector<std::string>());
+    EXPECT_EQ(host_->notes(), expectedNotes_);
+    expectedNotes_.clear();
     host_.reset();
   }
 
@@ -266,6 +269,8 @@ class ArchiveTest : public ::testing::Test {
   TempFolder home_;
   TempFolder docs_;
   std::unique_ptr<aihost::Host> host_;
+  // What the current host is to have told by the time it goes.
+  std::vector<std::string> expectedNotes_;
 };
 
 }  // namespace typecove_test

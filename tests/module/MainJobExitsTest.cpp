@@ -31,7 +31,7 @@ const char kInstalledFontsOnly[] = R"({"formatVersion": 1, "textFrames": [
 // A font that is not activated and whose file is not there: the build completes without it and says so
 // in the host's alert.
 const char kFontNotActivated[] = R"({"formatVersion": 1,
-  "fonts": [{"name": "Old Type", "files": ["/nonexistent/OldType.ttf"], "activated": false}],
+  "fonts": [{"name": "Old Type", "files": ["fonts/OldType.ttf"], "activated": false}],
   "textFrames": [{"runs": [{"font": "Old Type", "text": "Harbour Lights"}, {"font": "DejaVu Sans", "text": "!"}]}]})";
 const char kNoText[] = "{\"formatVersion\": 1}\n";
 
@@ -65,6 +65,7 @@ class MainJobExits : public ::testing::Test {
     std::vector<std::string> errors;  // each on standard error; none there when empty
     std::string output;               // on standard output, when given
     bool documentKept;                // the document file keeps its bytes
+    uint64_t fileSizeLimit = 0;       // the most bytes a file the job writes may hold; 0 for no limit
   };
 
   void copyPoster() { fs::copy_file(std::string(TYPECOVE_SOURCE_DIR) + "/examples/Poster.ai", path); }
@@ -93,7 +94,7 @@ class MainJobExits : public ::testing::Test {
     const std::string before = fingerprint(path);
     std::vector<std::string> arguments = test.job;
     arguments.insert(arguments.begin() + 1, path);
-    const ProgramRun run = runAihost(*home, arguments);
+    const ProgramRun run = runAihost(*home, arguments, test.fileSizeLimit);
     EXPECT_EQ(run.status, test.status) << run.output << run.errors;
     for (const std::string& error : test.errors) EXPECT_NE(run.errors.find(error), std::string::npos) << run.errors;
     if (test.errors.empty()) {
@@ -169,6 +170,46 @@ TEST_F(MainJobExits, ExtractExitsZeroOnlyWhenTheZipWasWrittenWhole) {
        {"the document holds no font archive"}, "", true},
   };
   for (const Case& test : cases) check(test);
+}
+
+// A write past a file-size limit (ulimit -f) fails as any failed write does, with its reason, where the
+// limit's signal would end the host without a word: the document, and the zip written before, stay as
+// they were.
+TEST_F(MainJobExits, AFileSizeLimitBelowTheFileIsAnErrorWithItsReason) {
+  const uint64_t limit = 32 << 10;
+  // A font file of the document's own, of bytes that do not compress.
+  const auto fontFile = [&](size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t state = 12345;
+    for (char& byte : bytes) byte = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    writeBytes(work->file("Face.ttf"), bytes);
+  };
+  const std::string document = R"({"formatVersion": 1, "fonts": [{"name": "Face", "files": ["Face.ttf"]}],
+    "textFrames": [{"runs": [{"font": "Face", "text": ")";
+  const std::string zip = "Poster_fonts.zip";
+  const Case cases[] = {
+      {"archive: a small font, a document larger than the limit",
+       [&] {
+         fontFile(100);
+         writeBytes(path, document + std::string(2 * limit, 'a') + "\"}]}]}");
+       },
+       {"archive"}, 1, {"Poster.ai: cannot be written: File too large\n"}, "", true, limit},
+      {"extract: a zip larger than the limit",
+       [&] {
+         fontFile(2 * limit);
+         writeBytes(path, document + "a\"}]}]}");
+         archive();
+         writeBytes(work->file(zip), "an older extraction");
+       },
+       {"extract"}, 1, {zip + ": cannot be written: File too large (the zip holds ", "aihost: no file was written\n"}, "",
+       true, limit},
+  };
+  for (const Case& test : cases) {
+    check(test);
+    if (test.job[0] == "extract") {
+      EXPECT_EQ(readBytes(work->file(zip)), "an older extraction");
+    }
+  }
 }
 
 TEST_F(MainJobExits, InfoExitsZeroOnlyWhenTheRecordWasRead) {

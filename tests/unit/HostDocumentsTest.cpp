@@ -951,6 +951,8 @@ TEST_F(HostDocumentsTest, FontsOfRunsAsTheFontSuiteReportsThem) {
   documents.newDocument();
   const std::string folder = files.file("Schriften \xC3\xA4\xC3\xB6");
   for (const char* sub : {"", "/one", "/two"}) std::filesystem::create_directory(folder + sub);
+  // The document's own font files lie in its folder.
+  documents.saveDocumentAs(folder + "/Fonts.ai");
   for (const char* file : {"/Type1.pfb", "/Type1.pfm", "/one/Shared.otf", "/two/Shared.otf",
                            "/Gr\xC3\xBC\xC3\x9F" "e.ttf", "/Off.ttf"}) {
     writeBytes(folder + file, "font bytes");

@@ -14,8 +14,14 @@
 // one this build made (AIHOST_DEFAULT_PLUGIN); when neither exists no plug-in is loaded and `start`
 // fails. A plug-in still running when the script ends is quit, as a host quits at exit; then every
 // misuse the host noticed is listed on standard error.
+//
+// A host that starts the plug-in (run's `start`, archive, extract) holds its data folder's user folder
+// until it ends; a second one on the same data folder says on standard error that it waits, and waits
+// (UserFolderLock.h). info never starts the plug-in, so it never waits. What the host tells beside the
+// transcript goes to standard error as it comes.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -100,6 +106,7 @@ std::string defaultPlugin() {
 int withHost(const CommandLine& line, const std::function<int(aihost::Host&)>& body) {
   aihost::Host host(line.options);
   host.transcript().echoTo(&std::cout);
+  host.tellTo(&std::cerr);
   const std::string plugin = line.plugin.empty() ? defaultPlugin() : line.plugin;
   std::string error;
   if (!plugin.empty() && !host.loadModule(plugin, error)) {
@@ -146,6 +153,9 @@ void printHelp(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit (ulimit -f) then fails with EFBIG like any failed write, and says
+  // why, where the signal's default would end the host without a word, its workspace left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {

@@ -14,6 +14,7 @@ namespace aihost {
 
 struct ArrayObject;
 struct DictionaryObject;
+struct Document;
 
 // Entries never change once made; arrays and dictionaries do.
 struct EntryObject : HostObject {
@@ -47,6 +48,8 @@ struct FontRecord : HostObject {
   std::vector<bool> relativeFiles;
   bool activated = true;
   bool definedByDocument = false;
+  // The document that names the files, for a font it defines; its folder is where they may lie.
+  std::weak_ptr<const Document> document;
 
   bool isActivated() const { return activated && !files.empty(); }
 };

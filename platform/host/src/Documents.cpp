@@ -23,7 +23,8 @@ std::string absolutePath(const std::string& path) { return fs::absolute(fs::path
 
 std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
 
-std::shared_ptr<FontRecord> fontDefinedBy(const FontDefinition& definition, const std::string& folder) {
+std::shared_ptr<FontRecord> fontDefinedBy(const FontDefinition& definition, const std::shared_ptr<Document>& document) {
+  const std::string folder = document->folder();
   auto font = std::make_shared<FontRecord>();
   font->name = definition.name;
   font->displayName = definition.displayName.empty() ? definition.name : definition.displayName;
@@ -35,6 +36,7 @@ std::shared_ptr<FontRecord> fontDefinedBy(const FontDefinition& definition, cons
   }
   font->activated = definition.activated;
   font->definedByDocument = true;
+  font->document = document;
   return font;
 }
 
@@ -145,9 +147,8 @@ void Documents::openDocument(const std::string& path) {
   auto document = std::make_shared<Document>();
   document->path = absolute;
   document->workingName = fileName(absolute);
-  const std::string folder = document->folder();
   for (const FontDefinition& definition : content.fonts) {
-    document->definedFonts[definition.name] = fontDefinedBy(definition, folder);
+    document->definedFonts[definition.name] = fontDefinedBy(definition, document);
   }
   for (const auto& runs : content.frames) addFrame(state, *document, runs);
   document->dictionary = makeDictionaryObject(std::move(content.dictionary));
@@ -228,7 +229,7 @@ void Documents::addTextFrame(const std::vector<TextRunSpec>& runs) {
 void Documents::defineFont(const std::string& name, const std::vector<std::string>& files, bool activated,
                            const std::string& displayName) {
   Document& document = state_->requireCurrent();
-  auto font = fontDefinedBy(FontDefinition{name, displayName, files, activated}, document.folder());
+  auto font = fontDefinedBy(FontDefinition{name, displayName, files, activated}, state_->documents[state_->current]);
   document.definedFonts[name] = font;
   for (auto& frame : document.frames) {
     for (TextRun& run : frame->runs) {

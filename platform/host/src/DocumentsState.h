@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AIArtTypes.h"
@@ -34,6 +35,8 @@ struct Documents::State {
   // Host-owned results, valid until the next call that returns one.
   std::vector<AIArtHandle> matchingArt;
   std::string entryText;
+  // The document fonts' files the Font suite passed over and told of, by font name and file: each once.
+  std::set<std::pair<std::string, std::string>> passedOverFiles;
 
   Document* currentDocument() const { return current >= 0 ? documents[current].get() : nullptr; }
   // The current document, or DocumentError.

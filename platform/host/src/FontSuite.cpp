@@ -1,11 +1,17 @@
 // The Font suite: the fonts behind the text engine's fonts, their files and names.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "DocumentSuiteTables.h"
 #include "DocumentsState.h"
+#include "WholeFile.h"
+#include "aihost/Transcript.h"
 
 namespace aihost {
 
@@ -27,6 +33,60 @@ int32_t technologyOf(const FontRecord& font) {
   if (extension == ".otf") return 1;
   if (extension == ".pfb" || extension == ".pfm" || extension == ".pfa" || extension == ".afm") return 2;
   return -1;
+}
+
+// The real path of path (absolute, lexically normal), every link resolved. A part that does not exist
+// is taken as written below the nearest folder that does, unless a link leading nowhere stands in its
+// way. False with errno when it cannot be resolved.
+bool realPathOf(const std::string& path, std::string& real) {
+  std::filesystem::path existing(path);
+  std::string missing;  // what lies below existing, which does not exist
+  for (;;) {
+    if (char* resolved = ::realpath(existing.c_str(), nullptr)) {
+      real = resolved;
+      std::free(resolved);
+      if (!missing.empty()) real += (real == "/" ? "" : "/") + missing;
+      return true;
+    }
+    if (errno != ENOENT) return false;
+    struct stat info;
+    if (::lstat(existing.c_str(), &info) == 0) {
+      errno = ENOENT;  // a link to nothing
+      return false;
+    }
+    if (!existing.has_relative_path()) return false;
+    missing = missing.empty() ? existing.filename().string() : existing.filename().string() + "/" + missing;
+    existing = existing.parent_path();
+  }
+}
+
+// Why the file that a document's font names is not supplied: a document's own font files lie inside its
+// folder, as a document-fonts folder beside it does, where its real path is judged, links resolved. ""
+// when it is supplied. A file inside that does not exist is supplied all the same (copying it fails).
+std::string whyNotSupplied(const FontRecord& font, const std::string& file) {
+  const std::shared_ptr<const Document> document = font.document.lock();
+  if (!document) return "its document is closed";
+  const std::string folder = document->folder();
+  std::string realFolder;
+  if (!realPathOf(folder, realFolder)) return "the document's folder " + inQuotes(folder) + becauseOf(errno);
+  std::string real;
+  if (!realPathOf(file, real)) return "its real path cannot be resolved" + becauseOf(errno);
+  const std::string inside = realFolder == "/" ? realFolder : realFolder + "/";
+  if (real.size() > inside.size() && real.compare(0, inside.size(), inside) == 0) return "";
+  return "it lies outside the document's folder " + inQuotes(folder) +
+         (real == file ? std::string() : " (its real path is " + inQuotes(real) + ")");
+}
+
+// Whether the font's file at index is supplied; the host tells once per font and file why one is not.
+bool supplies(State& state, const FontRecord& font, size_t index) {
+  if (!font.definedByDocument) return true;
+  const std::string& file = font.files[index];
+  const std::string why = whyNotSupplied(font, file);
+  if (why.empty()) return true;
+  if (state.passedOverFiles.insert({font.name, file}).second) {
+    state.host.tell("passed over file " + inQuotes(file) + " of font " + inQuotes(font.displayName) + ": " + why);
+  }
+  return false;
 }
 
 AIErr getFontInfo(AIFontKey font, AIFontInfo* info) {
@@ -70,6 +130,7 @@ AIErr getFontFilePath(AIFontKey font, int32_t index, AIFilePathRef path) {
     if (!record || !target || index < 0 || index >= static_cast<int32_t>(record->files.size())) {
       return kSPBadParameterError;
     }
+    if (!supplies(state, *record, static_cast<size_t>(index))) return kAINotFoundError;
     target->utf8 = record->files[index];
     return kSPNoError;
   });

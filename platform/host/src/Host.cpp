@@ -15,6 +15,7 @@
 #include "CoreSuites.h"
 #include "HeldSuites.h"
 #include "PluginProperties.h"
+#include "UserFolderLock.h"
 #include "aihost/Alerts.h"
 #include "aihost/AppPreferences.h"
 #include "aihost/Clock.h"
@@ -88,6 +89,12 @@ struct Host::Impl {
 
   std::mutex problemsMutex;
   std::vector<std::string> problems;
+  std::vector<std::string> notes;
+  std::ostream* notesOut = nullptr;
+
+  // Taken at the first start; null where it could not be held.
+  bool userFolderClaimed = false;
+  std::shared_ptr<UserFolderLock> userFolderLock;
 
   void newInstance() {
     refTags.push_back(std::make_unique<char>());
@@ -220,6 +227,11 @@ void Host::start() {
   if (!loaded()) return recordProblem("start with no plug-in loaded");
   if (p.started) return recordProblem("start while the plug-in runs");
   if (inMessage()) return recordProblem("start from inside a message to the plug-in");
+  if (!p.userFolderClaimed) {
+    p.userFolderClaimed = true;
+    p.userFolderLock = UserFolderLock::take(p.dataFolder, runtime().userFolderPath(),
+                                            [this](const std::string& note) { tell(note); });
+  }
   p.started = true;
   SPInterfaceMessage message{};
   send(kSPInterfaceCaller, kSPStartupSelector, &message.d);
@@ -316,6 +328,14 @@ void Host::recordProblem(const std::string& problem) {
   auto& problems = impl_->problems;
   if (std::find(problems.begin(), problems.end(), problem) == problems.end()) problems.push_back(problem);
 }
+
+void Host::tell(const std::string& note) {
+  impl_->notes.push_back(note);
+  if (impl_->notesOut) *impl_->notesOut << "aihost: " << Transcript::oneLine(note) << std::endl;
+}
+
+const std::vector<std::string>& Host::notes() const { return impl_->notes; }
+void Host::tellTo(std::ostream* out) { impl_->notesOut = out; }
 
 Host* Host::current() { return gCurrentHost.load(); }
 

@@ -2,8 +2,10 @@
 // own panel and menu item as a user would, with the host's transcript showing what the user saw.
 #include "aihost/MainJobs.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -191,6 +193,13 @@ struct FileState {
   bool operator!=(const FileState& other) const { return !(*this == other); }
 };
 
+// The most bytes a file this process writes may hold (ulimit -f); none without a limit.
+std::optional<uint64_t> fileSizeLimit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  return static_cast<uint64_t>(limit.rlim_cur);
+}
+
 // The file path names (through links) as it stands; none when there is none.
 std::optional<FileState> fileState(const std::string& path) {
   struct stat info;
@@ -265,6 +274,13 @@ int extractDocument(Host& host, const std::string& path, const std::string& pass
     const std::optional<FileState> after = fileState(output);
     if (!zip || !after || after == before || !fileHoldsExactly(output, *zip)) {
       if (*asked && password.empty()) errors << "aihost: the archive asks for a password: give it with --password\n";
+      // The plug-in's write failed as this one would: the alert does not say why.
+      const std::optional<uint64_t> limit = fileSizeLimit();
+      if (zip && limit && zip->size() > *limit) {
+        errors << "aihost: " << Transcript::oneLine(output) << ": cannot be written" << becauseOf(EFBIG)
+               << " (the zip holds " << zip->size() << " bytes; this process may write files of at most " << *limit
+               << " bytes)\n";
+      }
       errors << "aihost: no file was written\n";
       return 1;
     }

@@ -91,8 +91,10 @@ void Runtime::installSuites() {
   host_.suites().add(kAIURLSuite, kAIURLSuiteVersion, &kURLSuite);
 }
 
+std::string Runtime::userFolderPath() const { return dataFolder_ + "/aihost/User Folder/"; }
+
 const std::string& Runtime::userFolder() {
-  userFolder_ = dataFolder_ + "/aihost/User Folder/";
+  userFolder_ = userFolderPath();
   std::error_code ignored;
   std::filesystem::create_directories(userFolder_, ignored);
   return userFolder_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,9 @@ class Host {
   // The same name as host-owned C text, valid until the next rename (what the plug-ins suite hands out).
   const char* pluginNameText() const;
 
-  // "SP Interface"/"Startup", then "AI Application Started Notifier".
+  // "SP Interface"/"Startup", then "AI Application Started Notifier". The first start takes the user
+  // folder for this host until it goes (UserFolderLock.h): while another host on the same data folder
+  // runs the plug-in, it says so (tell) and waits for it to end.
   void start();
   // "AI Application Shutdown Notifier", then "SP Interface"/"Shutdown", then unload.
   void quit();
@@ -111,6 +114,13 @@ class Host {
   // as they are; it is escaped by Transcript::oneLine where it is printed.
   const std::vector<std::string>& problems() const;
   void recordProblem(const std::string& problem);
+
+  // What the host tells whoever runs it, beside what a user sees: that it waits for the user folder, a
+  // font file it passes over. Each kept, in order, and written to out as it comes once tellTo named one,
+  // as "aihost: " and the note made one line by Transcript::oneLine (aihost: standard error).
+  void tell(const std::string& note);
+  const std::vector<std::string>& notes() const;
+  void tellTo(std::ostream* out);
 
   // The process-wide host that suite functions (plain C) reach; the last one constructed.
   static Host* current();

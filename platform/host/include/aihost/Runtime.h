@@ -27,9 +27,10 @@ class Runtime {
   int32_t bitness() const { return bitness_; }
 
   // The host's data folder, and its folder of the user's ("<data>/aihost/User Folder/", made when first
-  // asked for); host-owned texts for the system suite.
+  // asked for); host-owned texts for the system suite. userFolderPath: the same path, not made.
   const std::string& dataFolder() const { return dataFolder_; }
   const std::string& userFolder();
+  std::string userFolderPath() const;
 
   // 36 characters, stable for this computer.
   const std::string& machineId() const { return machineId_; }
