@@ -8,22 +8,14 @@
 #include <cerrno>
 
 #include "SystemCalls.h"
+#include "fileio/RegularFile.h"
 
 namespace fileio {
 
 namespace {
 
 int openOrCreate(const std::string& path, int access, mode_t mode) {
-  // Without O_NONBLOCK opening a FIFO waits for a peer, for ever if none comes.
-  const int flags = access | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-  int fd = ::open(path.c_str(), flags | O_NONBLOCK, mode);
-  // A regular file under a lease refuses a non-blocking open until the lease is broken: that is
-  // waited for. A FIFO never answers so.
-  struct stat info;
-  if (fd < 0 && errno == EAGAIN && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-    fd = ::open(path.c_str(), flags, mode);
-  }
-  return fd;
+  return openWaitingOnlyForLeases(path, access | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
 }
 
 }  // namespace

@@ -9,15 +9,15 @@
 
 namespace fileio {
 
-int openWaitingOnlyForLeases(const std::string& path, int flags) {
+int openWaitingOnlyForLeases(const std::string& path, int flags, mode_t mode) {
   // Without O_NONBLOCK opening a FIFO waits for the other end, for ever if none comes.
-  int fd = ::open(path.c_str(), flags | O_NONBLOCK);
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK, mode);
   if (fd >= 0 || errno != EAGAIN) return fd;
   // A regular file under a lease (an NFS server's delegation, a Samba oplock) refuses a non-blocking
   // open until the lease is broken: that is waited for. A FIFO never answers so.
   struct stat info;
   const int found = (flags & O_NOFOLLOW) ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
-  if (found == 0 && S_ISREG(info.st_mode)) return ::open(path.c_str(), flags);
+  if (found == 0 && S_ISREG(info.st_mode)) return ::open(path.c_str(), flags, mode);
   errno = EAGAIN;
   return -1;
 }

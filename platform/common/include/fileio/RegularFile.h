@@ -12,8 +12,9 @@ namespace fileio {
 // Opens path with flags and O_NONBLOCK, which stays set, so that a FIFO or device is never waited on.
 // A regular file under another's lease refuses such an open until the lease is given up: it is opened
 // again without O_NONBLOCK, waiting as a plain open waits. A link at path is followed unless flags
-// hold O_NOFOLLOW. -1 with errno when it cannot be opened.
-int openWaitingOnlyForLeases(const std::string& path, int flags);
+// hold O_NOFOLLOW; mode is the new file's where flags hold O_CREAT. -1 with errno when it cannot be
+// opened.
+int openWaitingOnlyForLeases(const std::string& path, int flags, mode_t mode = 0);
 
 // Opens the regular file at path for reading (blocking reads), its details in info. A FIFO, device
 // or folder is refused at once, never waited on; -1 then, or when it cannot be opened. A regular file
