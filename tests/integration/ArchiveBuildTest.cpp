@@ -279,6 +279,61 @@ TEST_F(ArchiveBuild, FilesOfTheSameNameAreAllKeptUnderFreeNames) {
   }
 }
 
+// Every copied file gets a name of its own that the zip can hold and any system can unpack: names equal
+// but for the case of letters, or that the zip cuts at a backslash, are numbered like any same name; a
+// numbered name still fits the file system; a control character becomes '_'. Other names stay as they
+// are, byte for byte.
+TEST_F(ArchiveBuild, EveryCopiedFileGetsAZipNameOfItsOwn) {
+  using Zipped = std::vector<std::pair<std::string, std::string>>;  // name and contents, in the zip's order
+  const std::string longStem(251, 'a');  // with ".ttf" as long as a file name goes
+  std::string accentedStem;             // 251 bytes too: 125 times "é", then "a"
+  for (int i = 0; i < 125; ++i) accentedStem += "\xC3\xA9";
+  accentedStem += "a";
+  std::string accentedCut;  // the numbered name's room ends inside an "é": it goes whole
+  for (int i = 0; i < 124; ++i) accentedCut += "\xC3\xA9";
+  const struct {
+    const char* what;
+    std::vector<std::string> files;  // one font each, in the order of the runs
+    Zipped zipped;
+  } cases[] = {
+      {"names equal but for case", {"one/Regular.ttf", "two/regular.TTF", "three/REGULAR.ttf"},
+       {{"REGULAR 3.ttf", "three"}, {"Regular.ttf", "one"}, {"regular 2.TTF", "two"}}},
+      {"names the zip cuts at a backslash", {"one/x\\F.ttf", "two/y\\F.ttf", "three/f.ttf"},
+       {{"F 2.ttf", "two"}, {"F.ttf", "one"}, {"f 3.ttf", "three"}}},
+      {"names as long as a file name goes", {"one/" + longStem + ".ttf", "two/" + longStem + ".ttf"},
+       {{longStem.substr(0, 249) + " 2.ttf", "two"}, {longStem + ".ttf", "one"}}},
+      {"a long name whose room ends inside a character",
+       {"one/" + accentedStem + ".ttf", "two/" + accentedStem + ".ttf"},
+       {{accentedCut + " 2.ttf", "two"}, {accentedStem + ".ttf", "one"}}},
+      {"control characters", {"one/Esc\x1b" "ape.ttf", "two/Tab\there.ttf", "three/Esc_ape.ttf", "four/Del\x7f.ttf"},
+       {{"Del_.ttf", "four"}, {"Esc_ape 2.ttf", "three"}, {"Esc_ape.ttf", "one"}, {"Tab_here.ttf", "two"}}},
+      {"names that need none of this",
+       {"one/Regular.ttf", "two/Regular.otf", "three/Schrift-\xC3\xBC.TTF", "four/Mixed Case 2.ttf", "five/a:b.ttf"},
+       {{"Mixed Case 2.ttf", "four"}, {"Regular.otf", "two"}, {"Regular.ttf", "one"},
+        {"Schrift-\xC3\xBC.TTF", "three"}, {"a:b.ttf", "five"}}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    startHost();
+    newDocument({});
+    std::vector<TextRunSpec> runs;
+    for (const std::string& file : test.files) {
+      const std::string folder = file.substr(0, file.find('/'));
+      const std::string face = "Face " + folder;
+      documents().defineFont(face, {fontFile(file, folder)});
+      runs.push_back({face, folder});
+    }
+    documents().addTextFrame(runs);
+    updateArchive();
+
+    EXPECT_EQ(recordEntries().size(), 5u) << "the build failed";
+    Zipped zipped;
+    for (const ZipEntry& entry : embeddedZip()) zipped.emplace_back(entry.name, entry.contents);
+    EXPECT_EQ(zipped, test.zipped);
+    EXPECT_TRUE(alertTexts().empty());
+  }
+}
+
 // The second of two same-named files cannot be read part way: the zip holds the first whole, not a cut
 // file, and the font whose file could not be copied is named.
 TEST_F(ArchiveBuild, SameNamedFileWhoseSourceFailsIsNamedAndTheEarlierCopyStaysWhole) {
