@@ -652,6 +652,11 @@ struct HostFailure {
     realFonts->CountFontFiles(font, count);
     return kSPNoError;
   }
+  static AIErr nameOnlyWhenActivated(AIFontKey font, AIUnicodeStringRef name, AIBoolean native) {
+    AIFontInfo info = {};
+    realFonts->GetFontInfo(font, &info);
+    return info.notActivated ? kAINotFoundError : realFonts->GetFontDisplayName(font, name, native);
+  }
 
   template <class Suite>
   static const Suite* realTable(aihost::Host& host, const char* name, int32_t version) {
@@ -683,6 +688,12 @@ struct HostFailure {
     fonts = *realFonts;
     fonts.GetFontInfo = &activatedFontInfo;
     fonts.CountFontFiles = &countedFontFiles;
+    host.suites().add(kAIFontSuite, kAIFontSuiteVersion, &fonts);
+  }
+  static void hideNamesOfFontsNotActivated(aihost::Host& host) {
+    realFonts = realTable<AIFontSuite>(host, kAIFontSuite, kAIFontSuiteVersion);
+    fonts = *realFonts;
+    fonts.GetFontDisplayName = &nameOnlyWhenActivated;
     host.suites().add(kAIFontSuite, kAIFontSuiteVersion, &fonts);
   }
   static void breakStringComparison(aihost::Host& host) {
@@ -752,6 +763,38 @@ TEST_F(ArchiveBuild, FontsTheHostGivesNoFileForAreNamed) {
     EXPECT_EQ(recordEntries().size(), 5u);
     EXPECT_EQ(namesOf(embeddedZip()), test.zipped);
     EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string(kNotActivatedHead) + test.named});
+  }
+}
+
+// A font not activated whose files could not be copied is told of by the alert even when the host gives
+// no name for it: its header stands alone, or before the names of the others. One whose file was copied,
+// or one without files, is not.
+TEST_F(ArchiveBuild, FontNotActivatedWithoutANameStillShowsTheAlert) {
+  const std::string copied = fontFile("Copied.ttf", "copied");
+  const struct {
+    const char* what;
+    std::vector<TextRunSpec> runs;
+    std::vector<std::string> alerts;
+  } cases[] = {
+      {"its file missing", {{"Gone Black", "a"}, {"DejaVu Sans", "b"}}, {kNotActivatedHead}},
+      {"its file missing, another font named",
+       {{"Ghost", "a"}, {"Gone Black", "b"}, {"Gone Black", "c"}},
+       {std::string(kNotActivatedHead) + "Ghost\n"}},
+      {"its file copied", {{"Copied Black", "a"}}, {}},
+      {"no files at all", {{"Nowhere Sans", "a"}}, {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    startHost(&HostFailure::hideNamesOfFontsNotActivated);
+    newDocument({});
+    documents().defineFont("Ghost", {docs_.file("missing.ttf")});
+    documents().defineFont("Gone Black", {docs_.file("GoneBlack.ttf")}, false);
+    documents().defineFont("Copied Black", {copied}, false);
+    documents().addTextFrame(test.runs);
+    updateArchive();
+
+    EXPECT_EQ(recordEntries().size(), 5u);
+    EXPECT_EQ(alertTexts(), test.alerts);
   }
 }
 
