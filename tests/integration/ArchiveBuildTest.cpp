@@ -1182,6 +1182,47 @@ INSTANTIATE_TEST_SUITE_P(
                       PutBackCase{"FontListRefusedAgain", -1, 3, false, 1, {}}),
     [](const ::testing::TestParamInfo<PutBackCase>& info) { return std::string(info.param.name); });
 
+// `aihost archive` with automatic archiving on: the save rebuilds the archive the Update built. Here that
+// rebuild fails (the Update's workspace cannot go to the trash, so it cannot make its own): the Update's
+// archive put back is what the job built, but a put-back that cannot take the zip leaves a file without
+// an archive, and the job fails.
+TEST_F(ArchiveBuild, ArchiveJobFailsWhenTheRebuildAtTheSaveLeavesNoArchive) {
+  const struct {
+    const char* what;
+    int32_t withheldIndex;  // the entry the host withholds from the rebuild at the save; -1: none
+    int status;
+    std::string errors;
+    size_t entriesSaved;
+  } cases[] = {
+      {"the Update's archive put back", -1, 0, "", 5},
+      {"nothing put back", 2, 1,
+       "aihost: the automatic rebuild at the save left no archive of this computer in the file\n", 2},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    closeHost();
+    for (const auto& entry : fs::directory_iterator(home_.path())) fs::remove_all(entry.path());
+    startHost();
+    const std::string path = savedDocument("Poster.ai", kSampleFrames);
+    gGlobals.automaticMode = true;  // saved with the preferences at quit
+    aihost::Host& job = loadHost();
+    ArrayFaults::install(job);
+    blockTrash();
+    // Nothing asks for the zip entry before the rebuild at the save takes the archive it replaces.
+    ArrayFaults::withheldIndex = test.withheldIndex;
+    std::ostringstream errors;
+    const int status = aihost::archiveDocument(job, path, errors);
+    ArrayFaults::reset();
+
+    EXPECT_EQ(status, test.status);
+    EXPECT_EQ(errors.str(), test.errors);
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{kWorkspaceAlert});
+    startHost();
+    documents().openDocument(path);
+    EXPECT_EQ(recordEntries().size(), test.entriesSaved);
+  }
+}
+
 // The characters' fonts then come back empty; the text engine's key still names the font.
 TEST_F(ArchiveBuild, FontKeyHandedOutWithAFailureCodeStillCounts) {
   startHost(&HostFailure::complainAboutFontKeys);
