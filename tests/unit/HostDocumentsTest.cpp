@@ -314,15 +314,15 @@ std::string nestedDocument(size_t levels, bool dictionaries) {
 }
 
 // Entries nested beyond the limit, at any depth, are refused at the level where they first go too deep;
-// text nested where nothing nests is refused too. Opened in a child, so that a reader that recursed on
-// each level, or dwelt on it, fails the test instead of ending it.
+// text nested where nothing nests is refused too. Opened in a child on a small stack, so that a reader
+// that recursed on each level fails the test instead of ending it.
 TEST_F(HostDocumentsTest, EntriesNestedTooDeepAreRefusedWhereTheyBeginWhateverTheDepth) {
   const std::string path = files.file("Deep.ai");
   const std::string said = files.file("said");
   // Why the document text cannot be opened; "opened" when it can.
   const auto refusalOf = [&](const std::string& text) {
     writeBytes(path, text);
-    const std::optional<int> outcome = runInChild([&] {
+    const std::optional<int> outcome = runOnSmallStack([&] {
       std::string message = "opened";
       try {
         documents.openDocument(path);
