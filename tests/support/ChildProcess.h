@@ -23,9 +23,15 @@ namespace typecove_test {
 // How long a child may take before it counts as hung.
 constexpr int kChildTimeoutMs = 20000;
 
-// The stack of a child that must not recurse: a reader that recursed on each level of a text nested
-// some thousands of levels deep overflows it and ends the child.
+// The stack of a child that must not recurse: a reader that recursed on each level of a text nested a
+// hundred thousand levels deep overflows it and ends the child, while the hundred levels that readers
+// may recurse into fit with room to spare (AddressSanitizer's guard zones make every frame several
+// times larger).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSmallStackBytes = 2 * 1024 * 1024;
+#else
 constexpr size_t kSmallStackBytes = 256 * 1024;
+#endif
 // How long such a child may take, however loaded the machine and slow the build: only against a hang.
 constexpr int kHangBoundMs = 150000;
 

@@ -319,9 +319,11 @@ std::string nestedDocument(size_t levels, bool dictionaries) {
 TEST_F(HostDocumentsTest, EntriesNestedTooDeepAreRefusedWhereTheyBeginWhateverTheDepth) {
   const std::string path = files.file("Deep.ai");
   const std::string said = files.file("said");
-  // Why the document text cannot be opened; "opened" when it can.
+  // Why the document text cannot be opened; "opened" when it can. A child that did not end well (a
+  // sanitizer's report ends it with a status of its own) says nothing: what an earlier one said is gone.
   const auto refusalOf = [&](const std::string& text) {
     writeBytes(path, text);
+    std::filesystem::remove(said);
     const std::optional<int> outcome = runOnSmallStack([&] {
       std::string message = "opened";
       try {
@@ -332,7 +334,7 @@ TEST_F(HostDocumentsTest, EntriesNestedTooDeepAreRefusedWhereTheyBeginWhateverTh
       writeBytes(said, message);
       return 0;
     });
-    return outcome ? readBytes(said) : std::string("the child was killed or hung");
+    return outcome == std::optional<int>(0) ? readBytes(said) : std::string("the child failed, was killed or hung");
   };
   // A million levels of the longer dictionaries would only make the test slower.
   const struct {
