@@ -74,10 +74,12 @@ void nvBasePrefs::onVersionReply() {
   const int32_t status = pendingRequest->status();
   pendingRequest.reset();
 
-  // An error page is no answer, whatever its body begins with; nor is a body the number reader takes
-  // nothing from: an empty one, or a page without a leading number (a captive portal's login page).
+  // An error page is no answer, whatever its body begins with; nor is a body that does not begin with a
+  // decimal number, the one form the server answers in: an empty one, or a page without a leading number
+  // (a captive portal's login page, whose "Information" or "Nancy's" would read as infinity or
+  // not-a-number).
   double value = 0;
-  if (!isSuccess(status) || !readLeadingNumber(body, value)) {
+  if (!isSuccess(status) || !readLeadingDecimal(body, value)) {
     if (manualCheck) {
       hdi::core::alert(std::string("Software update check for ") + kName + " plugin failed. Please check " +
                        makerHostName() + " web site for a product update, then contact " + kSupportAddress +
@@ -87,7 +89,6 @@ void nvBasePrefs::onVersionReply() {
     return;
   }
 
-  // A value that is not a number passes none of the comparisons.
   bool showDialog = false;
   if (value <= kVersionNumber && manualCheck) {
     updateLabel.setText(std::string("Your ") + kName + " plugin is up to date.");

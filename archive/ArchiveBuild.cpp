@@ -72,6 +72,8 @@ struct Collected {
   // Fonts found not activated, without files, or with a file not supplied or unreadable: each once, in
   // the order found. Those of them with a file copied after all are not named in the alert.
   std::vector<std::string> uncopiedNames;
+  // A font not activated, none of whose files were copied, had no name to give: the alert still shows.
+  bool namelessNotActivated = false;
 };
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
@@ -91,9 +93,13 @@ AIFontKey fontKeyOfRun(const hdi::core::TextRange& run) {
   return key;
 }
 
-void noteUncopied(AIFontKey key, Collected& collected) {
+// toldWithoutName: the font is told of in the alert even when it has no name to give.
+void noteUncopied(AIFontKey key, bool toldWithoutName, Collected& collected) {
   ai::UnicodeString name;
-  if (gFontSuite->GetFontDisplayName(key, name.ref(), 0) != kSPNoError) return;
+  if (gFontSuite->GetFontDisplayName(key, name.ref(), 0) != kSPNoError) {
+    if (toldWithoutName) collected.namelessNotActivated = true;
+    return;
+  }
   const std::string utf8 = name.as_UTF8();
   if (!contains(collected.uncopiedNames, utf8)) collected.uncopiedNames.push_back(utf8);
 }
@@ -106,7 +112,9 @@ bool collectFont(AIFontKey key, Collected& collected) {
   gFontSuite->GetFontInfo(key, &info);
   int32_t fileCount = 0;
   const AIErr countResult = gFontSuite->CountFontFiles(key, &fileCount);
-  bool uncopied = fileCount <= 0 || countResult != kSPNoError || info.notActivated != 0;
+  const bool notActivated = countResult != kSPNoError || info.notActivated != 0;
+  bool uncopied = fileCount <= 0 || notActivated;
+  bool fileCopied = false;
   for (int32_t index = 0; index < fileCount; ++index) {
     FilePath file;
     if (gFontSuite->GetFontFilePath(key, index, file.get()) != kSPNoError) {
@@ -122,6 +130,7 @@ bool collectFont(AIFontKey key, Collected& collected) {
     std::string destination;
     switch (collected.workspace.copy(source.as_UTF8(), fileName.as_UTF8(), destination)) {
       case hdi::core::FileCopy::Copied:
+        fileCopied = true;
         collected.copiedFiles.push_back(destination);
         collected.copiedFontNames.push_back(std::move(fontName));
         break;
@@ -129,7 +138,7 @@ bool collectFont(AIFontKey key, Collected& collected) {
       case hdi::core::FileCopy::DestinationUnwritable: return false;
     }
   }
-  if (uncopied) noteUncopied(key, collected);
+  if (uncopied) noteUncopied(key, notActivated && fileCount > 0 && !fileCopied, collected);
   return true;
 }
 
@@ -246,7 +255,7 @@ AIErr Plugin::buildArchive(AIArrayRef record, bool& completed) {
   result = gArraySuite->AppendEntry(record, gEntrySuite->FromUnicodeString(list.ref()));
 
   const std::vector<std::string> notCopied = namesNotCopied(collected);
-  if (!notCopied.empty()) {
+  if (!notCopied.empty() || collected.namelessNotActivated) {
     std::string alertText = kNotActivatedHead;
     for (const std::string& name : notCopied) alertText += name + "\n";
     gUserSuite->ErrorAlert(ai::UnicodeString(alertText).ref());

@@ -250,7 +250,13 @@ std::string zipEntryName(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) start = 2;
   size_t separator = path.find_last_of("/\\");
   if (separator != std::string::npos && separator >= start) start = separator + 1;
-  return path.substr(start);
+  std::string name = path.substr(start);
+  // libzip refuses most control characters in a name (ESC, say); Windows, where the zip is unpacked,
+  // refuses them all.
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  }
+  return name;
 }
 
 std::thread startThread(std::function<void()> work) { return std::thread(std::move(work)); }

@@ -32,7 +32,8 @@ std::thread startThread(std::function<void()> work);
 // leaves nothing a later one does not clear; a link at zipPath is refused.
 int writeZip(const std::string& zipPath, const char* const* filePaths, int count, ThreadStarter start = &startThread);
 
-// The text after the last '/' or '\' of path, a leading drive letter and colon skipped.
+// The text after the last '/' or '\' of path, a leading drive letter and colon skipped, each control
+// character (U+0000 to U+001F, U+007F) in it made '_'.
 std::string zipEntryName(const std::string& path);
 
 }  // namespace tcove

@@ -41,6 +41,40 @@ bool readLeadingNumber(const std::string& text, double& value) {
   return true;
 }
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// How many bytes of text the decimal number at its start takes, the white space before it included; 0
+// when it does not begin with one. An exponent without digits is not part of it.
+size_t decimalPrefixLength(const std::string& text) {
+  size_t at = text.find_first_not_of(" \t\n\v\f\r");
+  if (at == std::string::npos) return 0;
+  if (text[at] == '+' || text[at] == '-') ++at;
+  size_t digits = 0;
+  for (; at < text.size() && isDigit(text[at]); ++at) ++digits;
+  if (at < text.size() && text[at] == '.') {
+    for (++at; at < text.size() && isDigit(text[at]); ++at) ++digits;
+  }
+  if (digits == 0) return 0;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    size_t exponent = at + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (exponent < text.size() && isDigit(text[exponent])) {
+      at = exponent;
+      while (at < text.size() && isDigit(text[at])) ++at;
+    }
+  }
+  return at;
+}
+
+}  // namespace
+
+bool readLeadingDecimal(const std::string& text, double& value) {
+  const size_t length = decimalPrefixLength(text);
+  return length > 0 && readLeadingNumber(text.substr(0, length), value);
+}
+
 bool stringToDouble(const std::string& text, double& value) {
   if (text.empty()) return false;
   return readLeadingNumber(replaceAll(text, ",", "."), value);

@@ -18,6 +18,12 @@ std::string replaceAll(std::string text, std::string pattern, std::string replac
 // there is none.
 bool readLeadingNumber(const std::string& text, double& value);
 
+// The decimal number text begins with, read as readLeadingNumber reads it: white space skipped, an
+// optional sign, digits with an optional decimal point, an optional exponent; anything after it ignored.
+// Only that form counts: infinity and not-a-number are no number, and "0x1A" is 0 followed by text.
+// False, value untouched, when there is none.
+bool readLeadingDecimal(const std::string& text, double& value);
+
 // One decimal number from the start of text (white space before it skipped, anything after it
 // ignored); a "," counts as the decimal point. False, value untouched, when there is none.
 bool stringToDouble(const std::string& text, double& value);

@@ -291,6 +291,61 @@ TEST_F(ArchiveBuild, FilesOfTheSameNameAreAllKeptUnderFreeNames) {
   }
 }
 
+// Every copied file gets a name of its own that the zip can hold and any system can unpack: names equal
+// but for the case of letters, or that the zip cuts at a backslash, are numbered like any same name; a
+// numbered name still fits the file system; a control character becomes '_'. Other names stay as they
+// are, byte for byte.
+TEST_F(ArchiveBuild, EveryCopiedFileGetsAZipNameOfItsOwn) {
+  using Zipped = std::vector<std::pair<std::string, std::string>>;  // name and contents, in the zip's order
+  const std::string longStem(251, 'a');  // with ".ttf" as long as a file name goes
+  std::string accentedStem;             // 251 bytes too: 125 times "é", then "a"
+  for (int i = 0; i < 125; ++i) accentedStem += "\xC3\xA9";
+  accentedStem += "a";
+  std::string accentedCut;  // the numbered name's room ends inside an "é": it goes whole
+  for (int i = 0; i < 124; ++i) accentedCut += "\xC3\xA9";
+  const struct {
+    const char* what;
+    std::vector<std::string> files;  // one font each, in the order of the runs
+    Zipped zipped;
+  } cases[] = {
+      {"names equal but for case", {"one/Regular.ttf", "two/regular.TTF", "three/REGULAR.ttf"},
+       {{"REGULAR 3.ttf", "three"}, {"Regular.ttf", "one"}, {"regular 2.TTF", "two"}}},
+      {"names the zip cuts at a backslash", {"one/x\\F.ttf", "two/y\\F.ttf", "three/f.ttf"},
+       {{"F 2.ttf", "two"}, {"F.ttf", "one"}, {"f 3.ttf", "three"}}},
+      {"names as long as a file name goes", {"one/" + longStem + ".ttf", "two/" + longStem + ".ttf"},
+       {{longStem.substr(0, 249) + " 2.ttf", "two"}, {longStem + ".ttf", "one"}}},
+      {"a long name whose room ends inside a character",
+       {"one/" + accentedStem + ".ttf", "two/" + accentedStem + ".ttf"},
+       {{accentedCut + " 2.ttf", "two"}, {accentedStem + ".ttf", "one"}}},
+      {"control characters", {"one/Esc\x1b" "ape.ttf", "two/Tab\there.ttf", "three/Esc_ape.ttf", "four/Del\x7f.ttf"},
+       {{"Del_.ttf", "four"}, {"Esc_ape 2.ttf", "three"}, {"Esc_ape.ttf", "one"}, {"Tab_here.ttf", "two"}}},
+      {"names that need none of this",
+       {"one/Regular.ttf", "two/Regular.otf", "three/Schrift-\xC3\xBC.TTF", "four/Mixed Case 2.ttf", "five/a:b.ttf"},
+       {{"Mixed Case 2.ttf", "four"}, {"Regular.otf", "two"}, {"Regular.ttf", "one"},
+        {"Schrift-\xC3\xBC.TTF", "three"}, {"a:b.ttf", "five"}}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    startHost();
+    newDocument({});
+    std::vector<TextRunSpec> runs;
+    for (const std::string& file : test.files) {
+      const std::string folder = file.substr(0, file.find('/'));
+      const std::string face = "Face " + folder;
+      documents().defineFont(face, {fontFile(file, folder)});
+      runs.push_back({face, folder});
+    }
+    documents().addTextFrame(runs);
+    updateArchive();
+
+    EXPECT_EQ(recordEntries().size(), 5u) << "the build failed";
+    Zipped zipped;
+    for (const ZipEntry& entry : embeddedZip()) zipped.emplace_back(entry.name, entry.contents);
+    EXPECT_EQ(zipped, test.zipped);
+    EXPECT_TRUE(alertTexts().empty());
+  }
+}
+
 // The second of two same-named files cannot be read part way: the zip holds the first whole, not a cut
 // file, and the font whose file could not be copied is named.
 TEST_F(ArchiveBuild, SameNamedFileWhoseSourceFailsIsNamedAndTheEarlierCopyStaysWhole) {
@@ -687,6 +742,11 @@ struct HostFailure {
     realFonts->CountFontFiles(font, count);
     return kSPNoError;
   }
+  static AIErr nameOnlyWhenActivated(AIFontKey font, AIUnicodeStringRef name, AIBoolean native) {
+    AIFontInfo info = {};
+    realFonts->GetFontInfo(font, &info);
+    return info.notActivated ? kAINotFoundError : realFonts->GetFontDisplayName(font, name, native);
+  }
 
   template <class Suite>
   static const Suite* realTable(aihost::Host& host, const char* name, int32_t version) {
@@ -718,6 +778,12 @@ struct HostFailure {
     fonts = *realFonts;
     fonts.GetFontInfo = &activatedFontInfo;
     fonts.CountFontFiles = &countedFontFiles;
+    host.suites().add(kAIFontSuite, kAIFontSuiteVersion, &fonts);
+  }
+  static void hideNamesOfFontsNotActivated(aihost::Host& host) {
+    realFonts = realTable<AIFontSuite>(host, kAIFontSuite, kAIFontSuiteVersion);
+    fonts = *realFonts;
+    fonts.GetFontDisplayName = &nameOnlyWhenActivated;
     host.suites().add(kAIFontSuite, kAIFontSuiteVersion, &fonts);
   }
   static void breakStringComparison(aihost::Host& host) {
@@ -787,6 +853,38 @@ TEST_F(ArchiveBuild, FontsTheHostGivesNoFileForAreNamed) {
     EXPECT_EQ(recordEntries().size(), 5u);
     EXPECT_EQ(namesOf(embeddedZip()), test.zipped);
     EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string(kNotActivatedHead) + test.named});
+  }
+}
+
+// A font not activated whose files could not be copied is told of by the alert even when the host gives
+// no name for it: its header stands alone, or before the names of the others. One whose file was copied,
+// or one without files, is not.
+TEST_F(ArchiveBuild, FontNotActivatedWithoutANameStillShowsTheAlert) {
+  const std::string copied = fontFile("Copied.ttf", "copied");
+  const struct {
+    const char* what;
+    std::vector<TextRunSpec> runs;
+    std::vector<std::string> alerts;
+  } cases[] = {
+      {"its file missing", {{"Gone Black", "a"}, {"DejaVu Sans", "b"}}, {kNotActivatedHead}},
+      {"its file missing, another font named",
+       {{"Ghost", "a"}, {"Gone Black", "b"}, {"Gone Black", "c"}},
+       {std::string(kNotActivatedHead) + "Ghost\n"}},
+      {"its file copied", {{"Copied Black", "a"}}, {}},
+      {"no files at all", {{"Nowhere Sans", "a"}}, {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    startHost(&HostFailure::hideNamesOfFontsNotActivated);
+    newDocument({});
+    documents().defineFont("Ghost", {docs_.file("missing.ttf")});
+    documents().defineFont("Gone Black", {docs_.file("GoneBlack.ttf")}, false);
+    documents().defineFont("Copied Black", {copied}, false);
+    documents().addTextFrame(test.runs);
+    updateArchive();
+
+    EXPECT_EQ(recordEntries().size(), 5u);
+    EXPECT_EQ(alertTexts(), test.alerts);
   }
 }
 
@@ -1173,6 +1271,47 @@ INSTANTIATE_TEST_SUITE_P(
                       PutBackCase{"ZipRefusedAgain", -1, 2, false, 0, {kNotEmbeddedAlert}},
                       PutBackCase{"FontListRefusedAgain", -1, 3, false, 1, {}}),
     [](const ::testing::TestParamInfo<PutBackCase>& info) { return std::string(info.param.name); });
+
+// `aihost archive` with automatic archiving on: the save rebuilds the archive the Update built. Here that
+// rebuild fails (the Update's workspace cannot go to the trash, so it cannot make its own): the Update's
+// archive put back is what the job built, but a put-back that cannot take the zip leaves a file without
+// an archive, and the job fails.
+TEST_F(ArchiveBuild, ArchiveJobFailsWhenTheRebuildAtTheSaveLeavesNoArchive) {
+  const struct {
+    const char* what;
+    int32_t withheldIndex;  // the entry the host withholds from the rebuild at the save; -1: none
+    int status;
+    std::string errors;
+    size_t entriesSaved;
+  } cases[] = {
+      {"the Update's archive put back", -1, 0, "", 5},
+      {"nothing put back", 2, 1,
+       "aihost: the automatic rebuild at the save left no archive of this computer in the file\n", 2},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    closeHost();
+    for (const auto& entry : fs::directory_iterator(home_.path())) fs::remove_all(entry.path());
+    startHost();
+    const std::string path = savedDocument("Poster.ai", kSampleFrames);
+    gGlobals.automaticMode = true;  // saved with the preferences at quit
+    aihost::Host& job = loadHost();
+    ArrayFaults::install(job);
+    blockTrash();
+    // Nothing asks for the zip entry before the rebuild at the save takes the archive it replaces.
+    ArrayFaults::withheldIndex = test.withheldIndex;
+    std::ostringstream errors;
+    const int status = aihost::archiveDocument(job, path, errors);
+    ArrayFaults::reset();
+
+    EXPECT_EQ(status, test.status);
+    EXPECT_EQ(errors.str(), test.errors);
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{kWorkspaceAlert});
+    startHost();
+    documents().openDocument(path);
+    EXPECT_EQ(recordEntries().size(), test.entriesSaved);
+  }
+}
 
 // The characters' fonts then come back empty; the text engine's key still names the font.
 TEST_F(ArchiveBuild, FontKeyHandedOutWithAFailureCodeStillCounts) {

@@ -124,13 +124,12 @@ TEST_F(InternetGetTest, AnyStatusWithABodyRunsTheResponseCallbackWithTheWholeBod
 }
 
 // A server cannot fill the memory: past the bound the transfer stops, and the client gets the status
-// without any of the body.
+// without any of the body. A body without end ends only when the client closes the connection.
 TEST_F(InternetGetTest, ABodyLongerThanTheBoundStopsTheTransferAndIsAnsweredWithoutIt) {
   HttpsTestServer server;
-  const size_t endless = 64 * hdi::core::kMaxBodyBytes;
   server.respond("/one-byte-over", 200, std::string(hdi::core::kMaxBodyBytes + 1, 'v'));
   server.respond("/error-page", 503, std::string(2 * hdi::core::kMaxBodyBytes, 'v'));
-  server.stream("/endless", endless);
+  server.streamEndlessly("/endless");
   startHost(server.connectTo(), server.caFile());
 
   const struct {
@@ -148,8 +147,13 @@ TEST_F(InternetGetTest, ABodyLongerThanTheBoundStopsTheTransferAndIsAnsweredWith
     EXPECT_EQ(client_.received, "");
     EXPECT_EQ(client_.status, each.status);
   }
-  // What went out is what the connection's buffers held when the client stopped reading, far from all.
-  EXPECT_LT(server.streamedBytes(), endless / 4);
+  // The client stopped the endless body: a write of it failed once the client had closed its end (writes
+  // that only fill the connection's buffers may come first).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+  while (server.endlessRepliesStopped() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(server.endlessRepliesStopped(), 1u);
 }
 
 TEST_F(InternetGetTest, NoAnswerRunsTheErrorCallbackWithAReason) {

@@ -1,11 +1,12 @@
 // Cases that must run in a process of their own: one that could hang (bounded, so a regression fails
-// instead of hanging the run), one that runs as an unprivileged user, and a save stopped with its
-// temporary named so that it can be killed there.
+// instead of hanging the run), one that must not recurse (on a small stack), one that runs as an
+// unprivileged user, and a save stopped with its temporary named so that it can be killed there.
 #pragma once
 
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,9 +23,22 @@ namespace typecove_test {
 // How long a child may take before it counts as hung.
 constexpr int kChildTimeoutMs = 20000;
 
+// The stack of a child that must not recurse: a reader that recursed on each level of a text nested a
+// hundred thousand levels deep overflows it and ends the child, while the hundred levels that readers
+// may recurse into fit with room to spare (AddressSanitizer's guard zones make every frame several
+// times larger).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSmallStackBytes = 2 * 1024 * 1024;
+#else
+constexpr size_t kSmallStackBytes = 256 * 1024;
+#endif
+// How long such a child may take, however loaded the machine and slow the build: only against a hang.
+constexpr int kHangBoundMs = 150000;
+
 // Exit statuses a child body may give besides its own.
 constexpr int kChildPassed = 0;
 constexpr int kChildCannotDrop = 97;
+constexpr int kChildCannotStart = 98;
 
 // The ids of the user "nobody".
 inline uid_t nobodyUser() {
@@ -90,6 +104,35 @@ inline std::optional<int> runInChild(const std::function<int()>& body, int timeo
   }
   if (!WIFEXITED(status)) return std::nullopt;
   return WEXITSTATUS(status);
+}
+
+// As runInChild, body running on a thread of its own whose stack holds kSmallStackBytes, bounded by
+// kHangBoundMs; kChildCannotStart when the thread could not be made.
+inline std::optional<int> runOnSmallStack(const std::function<int()>& body) {
+  return runInChild(
+      [&body] {
+        struct Call {
+          const std::function<int()>* body;
+          int status;
+        } call{&body, kChildCannotStart};
+        pthread_attr_t attributes;
+        pthread_t thread;
+        if (::pthread_attr_init(&attributes) != 0) return kChildCannotStart;
+        const bool started =
+            ::pthread_attr_setstacksize(&attributes, kSmallStackBytes) == 0 &&
+            ::pthread_create(
+                &thread, &attributes,
+                [](void* data) -> void* {
+                  Call& running = *static_cast<Call*>(data);
+                  running.status = (*running.body)();
+                  return nullptr;
+                },
+                &call) == 0;
+        ::pthread_attr_destroy(&attributes);
+        if (started) ::pthread_join(thread, nullptr);
+        return call.status;
+      },
+      kHangBoundMs);
 }
 
 // As runInChild, body running as nobody; kChildCannotDrop when the child could not become nobody.

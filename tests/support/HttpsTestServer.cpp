@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -21,7 +20,7 @@ struct HttpsTestServer::Impl {
     int status;
     std::string body;
     bool hangUp;
-    size_t streamed = 0;  // a body of this many bytes made as it is sent, in place of body
+    bool endless = false;  // a body made as it is sent, for ever, in place of body
   };
 
   std::string certificateFile() const { return folder.file("server.pem"); }
@@ -49,14 +48,13 @@ struct HttpsTestServer::Impl {
           1024, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
       return;
     }
-    if (reply.streamed > 0) {
-      response.set_content_provider(reply.streamed, "text/plain",
-                                    [this](size_t, size_t left, httplib::DataSink& sink) {
-                                      const std::string chunk(std::min<size_t>(left, 64 * 1024), 'x');
-                                      if (!sink.write(chunk.data(), chunk.size())) return false;
-                                      streamedBytes += chunk.size();
-                                      return true;
-                                    });
+    if (reply.endless) {
+      response.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+        const std::string chunk(64 * 1024, 'x');
+        if (sink.write(chunk.data(), chunk.size())) return true;
+        ++endlessRepliesStopped;
+        return false;
+      });
       return;
     }
     response.set_content(reply.body, "text/plain");
@@ -67,7 +65,7 @@ struct HttpsTestServer::Impl {
   int port = 0;
   std::thread thread;
   std::atomic<bool> loopEnded{false};
-  std::atomic<size_t> streamedBytes{0};
+  std::atomic<size_t> endlessRepliesStopped{0};
   mutable std::mutex mutex;
   std::map<std::string, Reply> replies;
   std::vector<std::string> requests;
@@ -121,12 +119,12 @@ void HttpsTestServer::hangUp(const std::string& pathWithQuery) {
   impl_->replies[pathWithQuery] = Impl::Reply{200, "", true};
 }
 
-void HttpsTestServer::stream(const std::string& pathWithQuery, size_t bytes) {
+void HttpsTestServer::streamEndlessly(const std::string& pathWithQuery) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->replies[pathWithQuery] = Impl::Reply{200, "", false, bytes};
+  impl_->replies[pathWithQuery] = Impl::Reply{200, "", false, true};
 }
 
-size_t HttpsTestServer::streamedBytes() const { return impl_->streamedBytes; }
+size_t HttpsTestServer::endlessRepliesStopped() const { return impl_->endlessRepliesStopped; }
 
 std::vector<std::string> HttpsTestServer::requests() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);

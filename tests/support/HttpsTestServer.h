@@ -33,10 +33,11 @@ class HttpsTestServer {
   // for no connection at all, use the address of a server already destroyed.)
   void hangUp(const std::string& pathWithQuery);
 
-  // A GET of pathWithQuery answers 200 with a body of `bytes` bytes, made as it is sent, so that a long one
-  // costs only what the client takes. streamedBytes() tells how many went out before the client closed.
-  void stream(const std::string& pathWithQuery, size_t bytes);
-  size_t streamedBytes() const;
+  // A GET of pathWithQuery answers 200 with a body that never ends (chunked, made as it is sent): only a
+  // client that stops the transfer ends it. endlessRepliesStopped() tells how many such replies ended
+  // because the client closed its end and the server's write failed.
+  void streamEndlessly(const std::string& pathWithQuery);
+  size_t endlessRepliesStopped() const;
 
   // The paths with queries received so far, in order.
   std::vector<std::string> requests() const;

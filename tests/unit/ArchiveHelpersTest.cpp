@@ -58,6 +58,30 @@ TEST(NumberedFileName, NumbersTheNameBeforeItsExtension) {
   for (const Case& test : cases) EXPECT_EQ(tcove::numberedFileName(test.name, test.number), test.numbered) << test.name;
 }
 
+// A numbered name fits where the name did: the part before the extension gives way, whole characters at
+// a time, and an extension longer than the room is cut as well.
+TEST(NumberedFileName, FitsTheLongestFileName) {
+  const std::string ttf = ".ttf";
+  struct Case {
+    std::string name;
+    int number;
+    std::string numbered;
+  };
+  const std::vector<Case> cases = {
+      {std::string(251, 'a') + ttf, 2, std::string(249, 'a') + " 2" + ttf},
+      {std::string(251, 'a') + ttf, 10, std::string(248, 'a') + " 10" + ttf},
+      {std::string(249, 'a') + ttf, 2, std::string(249, 'a') + " 2" + ttf},
+      {std::string(248, 'a') + "\xC3\xA9" + ttf, 2, std::string(248, 'a') + " 2" + ttf},
+      {std::string(255, 'a'), 2, std::string(253, 'a') + " 2"},
+      {"a." + std::string(253, 'b'), 2, " 2." + std::string(252, 'b')},
+  };
+  for (const Case& test : cases) {
+    const std::string numbered = tcove::numberedFileName(test.name, test.number);
+    EXPECT_EQ(numbered, test.numbered) << test.name;
+    EXPECT_LE(numbered.size(), tcove::kMaxFileNameBytes);
+  }
+}
+
 TEST(ZipReadBack, ReadsARegularFileWhole) {
   TempFolder folder;
   const std::string bytes("PK\x05\x06\0\0 zip", 10);

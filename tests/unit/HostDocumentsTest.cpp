@@ -314,15 +314,17 @@ std::string nestedDocument(size_t levels, bool dictionaries) {
 }
 
 // Entries nested beyond the limit, at any depth, are refused at the level where they first go too deep;
-// text nested where nothing nests is refused too. Opened in a child, so that a reader that recursed on
-// each level, or dwelt on it, fails the test instead of ending it.
+// text nested where nothing nests is refused too. Opened in a child on a small stack, so that a reader
+// that recursed on each level fails the test instead of ending it.
 TEST_F(HostDocumentsTest, EntriesNestedTooDeepAreRefusedWhereTheyBeginWhateverTheDepth) {
   const std::string path = files.file("Deep.ai");
   const std::string said = files.file("said");
-  // Why the document text cannot be opened; "opened" when it can.
+  // Why the document text cannot be opened; "opened" when it can. A child that did not end well (a
+  // sanitizer's report ends it with a status of its own) says nothing: what an earlier one said is gone.
   const auto refusalOf = [&](const std::string& text) {
     writeBytes(path, text);
-    const std::optional<int> outcome = runInChild([&] {
+    std::filesystem::remove(said);
+    const std::optional<int> outcome = runOnSmallStack([&] {
       std::string message = "opened";
       try {
         documents.openDocument(path);
@@ -332,7 +334,7 @@ TEST_F(HostDocumentsTest, EntriesNestedTooDeepAreRefusedWhereTheyBeginWhateverTh
       writeBytes(said, message);
       return 0;
     });
-    return outcome ? readBytes(said) : std::string("the child was killed or hung");
+    return outcome == std::optional<int>(0) ? readBytes(said) : std::string("the child failed, was killed or hung");
   };
   // A million levels of the longer dictionaries would only make the test slower.
   const struct {

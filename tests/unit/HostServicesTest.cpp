@@ -168,8 +168,8 @@ TEST_F(HostServicesTest, ApplicationPreferencesTheSystemRefusesAreProblemsSaying
   EXPECT_EQ(readBytes(path), "{ \"NvTypecove-30\": { \"launchedThisVersion\": 1 } }\n");
 }
 
-// Nesting beyond 100 levels, at any depth, is a problem found while the text is read; in a child, so that
-// a reader that recursed on each level, or dwelt on it, fails the test.
+// Nesting beyond 100 levels, at any depth, is a problem found while the text is read; in a child on a
+// small stack, so that a reader that recursed on each level fails the test.
 TEST_F(HostServicesTest, ApplicationPreferencesNestedTooDeepAreAProblemWhateverTheDepth) {
   const std::string path = host->appPreferences().filePath();
   host.reset();
@@ -180,7 +180,7 @@ TEST_F(HostServicesTest, ApplicationPreferencesNestedTooDeepAreAProblemWhateverT
     for (size_t level = 0; level < levels; ++level) text += "{\"a\":";
     writeBytes(path, text + "1" + std::string(levels, '}'));
     const std::string reason = levels > 100 ? "nested deeper than 100 levels" : "a a is not a 32-bit integer";
-    const std::optional<int> outcome = runInChild([&] {
+    const std::optional<int> outcome = runOnSmallStack([&] {
       host.emplace(hostOptions(home));
       const std::vector<std::string> expected = {"application preferences " + path + " unreadable: " + reason};
       return host->problems() == expected ? 0 : 1;

@@ -76,6 +76,27 @@ TEST(ReadLeadingNumber, ReadsTheLongestNumberAtTheStartWithADecimalPoint) {
   }
 }
 
+// The version reply's reader: only the decimal form is a number; what follows it is text.
+TEST(ReadLeadingDecimal, ReadsOnlyTheDecimalFormAtTheStart) {
+  const NumberCase numbers[] = {
+      {"26", 26},     {"-1", -1},         {"0", 0},          {"25.2", 25.2}, {"0 (retired)", 0},
+      {"0x1A", 0},    {".5", 0.5},        {"5.", 5},         {"1e3", 1000},  {"1e", 1},
+      {"1e+", 1},     {"2.5E-1x", 0.25},  {"+3", 3},         {"  7", 7},     {" \t25.2\r\n", 25.2},
+      {"1,5", 1},     {"-.5e1 days", -5}, {"26infinity", 26}, {"1e3e3", 1000}, {"007", 7},
+  };
+  for (const auto& c : numbers) {
+    double value = -99;
+    EXPECT_TRUE(nv::readLeadingDecimal(c.text, value)) << "'" << c.text << "'";
+    EXPECT_DOUBLE_EQ(value, c.expected) << "'" << c.text << "'";
+  }
+  for (const char* text : {"", " \r\n", "inf", "-Infinity", "Information: please sign in", "nan", "NAN(1)",
+                           "Nancy's Cafe", "x1", "<html>", "-", "+.", ".", ".e5", "e5", ",5", "- 5"}) {
+    double value = 42;
+    EXPECT_FALSE(nv::readLeadingDecimal(text, value)) << "'" << text << "'";
+    EXPECT_EQ(value, 42) << "'" << text << "'";
+  }
+}
+
 TEST(StringToDouble, RefusesTextWithoutANumberAndLeavesTheValue) {
   for (const char* text : {"", "   ", "abc", ",", "days 12"}) {
     double value = 42;

@@ -310,6 +310,7 @@ TEST(ZipEntryName, IsTheTextAfterTheLastSeparator) {
       {"Font.otf", "Font.otf"},
       {"/fonts/a:b.ttf", "a:b.ttf"},
       {"/fonts/", ""},
+      {"/fonts/Esc\x1b" "ape\t\x7f.ttf", "Esc_ape__.ttf"},
   };
   for (const Case& test : cases) EXPECT_EQ(test.name, tcove::zipEntryName(test.path)) << test.path;
 }
