@@ -256,6 +256,9 @@ std::string zipEntryName(const std::string& path) {
   for (char& c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
   }
+  // Nothing, "." or ".." (a file name that ends in '\') names no file anyone can unpack, and no copy
+  // in the workspace either: that would be the workspace itself or its folder.
+  if (name.empty() || name == "." || name == "..") name.assign(std::max<size_t>(name.size(), 1), '_');
   return name;
 }
 

@@ -33,7 +33,7 @@ std::thread startThread(std::function<void()> work);
 int writeZip(const std::string& zipPath, const char* const* filePaths, int count, ThreadStarter start = &startThread);
 
 // The text after the last '/' or '\' of path, a leading drive letter and colon skipped, each control
-// character (U+0000 to U+001F, U+007F) in it made '_'.
+// character (U+0000 to U+001F, U+007F) in it made '_'; "", "." and ".." become "_", "_" and "__".
 std::string zipEntryName(const std::string& path);
 
 }  // namespace tcove

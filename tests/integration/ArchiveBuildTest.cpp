@@ -319,6 +319,8 @@ TEST_F(ArchiveBuild, EveryCopiedFileGetsAZipNameOfItsOwn) {
        {{accentedCut + " 2.ttf", "two"}, {accentedStem + ".ttf", "one"}}},
       {"control characters", {"one/Esc\x1b" "ape.ttf", "two/Tab\there.ttf", "three/Esc_ape.ttf", "four/Del\x7f.ttf"},
        {{"Del_.ttf", "four"}, {"Esc_ape 2.ttf", "three"}, {"Esc_ape.ttf", "one"}, {"Tab_here.ttf", "two"}}},
+      {"names the zip would cut to nothing, \".\" or \"..\"", {"one/x\\", "two/y\\.", "three/z\\.."},
+       {{"_", "one"}, {"_ 2", "two"}, {"__", "three"}}},
       {"names that need none of this",
        {"one/Regular.ttf", "two/Regular.otf", "three/Schrift-\xC3\xBC.TTF", "four/Mixed Case 2.ttf", "five/a:b.ttf"},
        {{"Mixed Case 2.ttf", "four"}, {"Regular.otf", "two"}, {"Regular.ttf", "one"},

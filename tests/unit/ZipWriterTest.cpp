@@ -309,7 +309,10 @@ TEST(ZipEntryName, IsTheTextAfterTheLastSeparator) {
       {"fonts\\mixed/sub\\Font.otf", "Font.otf"},
       {"Font.otf", "Font.otf"},
       {"/fonts/a:b.ttf", "a:b.ttf"},
-      {"/fonts/", ""},
+      {"/fonts/", "_"},
+      {"/fonts/x\\.", "_"},
+      {"/fonts/x\\..", "__"},
+      {"/fonts/...", "..."},
       {"/fonts/Esc\x1b" "ape\t\x7f.ttf", "Esc_ape__.ttf"},
   };
   for (const Case& test : cases) EXPECT_EQ(test.name, tcove::zipEntryName(test.path)) << test.path;
