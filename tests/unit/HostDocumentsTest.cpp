@@ -27,6 +27,7 @@
 #include "AITextFrame.h"
 #include "AIUser.h"
 #include "ChildProcess.h"
+#include "DocumentsState.h"
 #include "HostFixturePlugin.h"
 #include "ZipWriter.h"
 #include "aihost/Alerts.h"
@@ -889,6 +890,117 @@ TEST_F(HostDocumentsTest, MisusedReferencesAreRecordedNotFollowed) {
                                     "AI Dictionary Suite IsKnown: dictionary reference used after it was released"}));
   documents.checkHeldReferences();
   EXPECT_EQ(host.problems().size(), 6u) << "the appended entry was taken although the append failed";
+}
+
+// A record given back is used again for the next object; the references to the object it held stay
+// told apart from those to the new one, for every misuse.
+TEST_F(HostDocumentsTest, AReferenceKeptPastItsReleaseIsNeverTakenForTheObjectAfterIt) {
+  documents.newDocument();
+  AIArrayRef released = nullptr;
+  array->CreateArray(&released);
+  EXPECT_EQ(array->Release(released), 0);
+  const size_t records = documents.state().objects.records();
+  AIArrayRef next = nullptr;
+  array->CreateArray(&next);
+  EXPECT_EQ(documents.state().objects.records(), records) << "the released array's record holds the next one";
+  EXPECT_NE(next, released);
+  EXPECT_EQ(array->AppendEntry(next, entry->FromBoolean(true)), kSPNoError);
+
+  EXPECT_EQ(array->Size(released), 0);
+  EXPECT_FALSE(dictionary->IsKnown(reinterpret_cast<AIDictionaryRef>(released), dictionary->Key(kRecordKey)));
+  EXPECT_EQ(array->Release(released), 0);
+  EXPECT_EQ(host.problems(), (Lines{"AI Array Suite Size: array reference used after it was released",
+                                    "AI Dictionary Suite IsKnown: array reference passed as dictionary reference",
+                                    "AI Array Suite Release: array reference used after it was released"}));
+  EXPECT_EQ(array->Size(next), 1) << "the misuse left the next array alone";
+  EXPECT_EQ(array->Release(next), 0);
+  documents.checkHeldReferences();
+  EXPECT_EQ(host.problems().size(), 3u);
+}
+
+TEST_F(HostDocumentsTest, ArtOfAClosedDocumentStaysGoneWhenAnotherDocumentsArtTakesItsPlace) {
+  documents.newDocument();
+  documents.addTextFrame({{"DejaVu Sans", "closed"}});
+  const AIArtHandle* art = nullptr;
+  int32_t count = 0;
+  matching->GetMatchingArt(kAITextFrameArt, &art, &count);
+  ASSERT_EQ(count, 1);
+  const AIArtHandle closed = art[0];
+  documents.closeDocument();
+  const size_t records = documents.state().objects.records();
+
+  documents.newDocument();
+  documents.addTextFrame({{"DejaVu Sans", "open"}});
+  matching->GetMatchingArt(kAITextFrameArt, &art, &count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(documents.state().objects.records(), records) << "the closed frame's record holds the new one";
+  ATETextRangeRef range = nullptr;
+  EXPECT_EQ(frames->GetATETextRange(closed, &range), kSPBadParameterError);
+  EXPECT_EQ(range, nullptr);
+  EXPECT_EQ(host.problems(), Lines{"AI Text Frame Suite GetATETextRange: art of a closed document used"});
+  ASSERT_EQ(frames->GetATETextRange(art[0], &range), kSPNoError);
+  const char* contents = nullptr;
+  text->GetContents(range, &contents);
+  EXPECT_STREQ(contents, "open");
+  text->ReleaseTextRange(range);
+  EXPECT_EQ(host.problems().size(), 1u);
+}
+
+// What the host keeps for the references it handed out follows what the plug-in holds, not all it was
+// ever given: a walk over every run leaves the frames and their fonts, however many runs there were.
+TEST_F(HostDocumentsTest, AWalkOverManyRunsLeavesOnlyTheFramesAndTheirFontsRegistered) {
+  const char* faces[] = {"DejaVu Sans", "DejaVu Sans Bold", "DejaVu Serif", "DejaVu Sans Mono"};
+  const size_t frameCount = 100;
+  const size_t runsPerFrame = 100;
+  documents.newDocument();
+  for (size_t frame = 0; frame < frameCount; ++frame) {
+    std::vector<aihost::TextRunSpec> runs;
+    for (size_t run = 0; run < runsPerFrame; ++run) runs.push_back({faces[run % 4], "run " + std::to_string(run)});
+    documents.addTextFrame(runs);
+  }
+  EXPECT_EQ(runFonts().size(), frameCount * runsPerFrame);
+  const aihost::HostObjects& objects = documents.state().objects;
+  EXPECT_EQ(objects.registered(), frameCount + 4) << "the frames' art and the fonts' keys";
+  EXPECT_LE(objects.records(), frameCount + 4 + 4) << "and the range, run, features and font of the walk";
+  documents.checkHeldReferences();
+  EXPECT_TRUE(host.problems().empty());
+}
+
+// References name the registry that made them: another's, even one to a record this one uses, is unknown.
+TEST_F(HostDocumentsTest, AReferenceOfAnotherRegistryIsUnknown) {
+  aihost::HostObjects mine(host);
+  aihost::HostObjects theirs(host);
+  void* own = mine.handOut(std::make_shared<aihost::ArrayObject>(), aihost::ObjectKind::Array);
+  void* foreign = theirs.handOut(std::make_shared<aihost::ArrayObject>(), aihost::ObjectKind::Array);
+  EXPECT_NE(own, foreign);
+  EXPECT_NE(mine.use<aihost::ArrayObject>(own, aihost::ObjectKind::Array, "Size"), nullptr);
+  EXPECT_EQ(mine.use<aihost::ArrayObject>(foreign, aihost::ObjectKind::Array, "Size"), nullptr);
+  EXPECT_EQ(host.problems(), Lines{"Size: unknown array reference"});
+}
+
+// A record holds one object after another, each under a new generation of its references; one that has
+// used up its generations is put aside, so that no reference it gave out ever names a later object.
+TEST_F(HostDocumentsTest, ARecordThatHasUsedUpItsGenerationsIsNotUsedAgain) {
+  aihost::HostObjects objects(host);
+  const auto kind = aihost::ObjectKind::Array;
+  auto array = std::make_shared<aihost::ArrayObject>();
+  void* first = objects.handOut(array, kind);
+  void* last = first;
+  for (uint32_t generation = 1; generation < aihost::HostObjects::kGenerations; ++generation) {
+    objects.release(last, kind, "Release");
+    last = objects.handOut(array, kind);
+  }
+  objects.release(last, kind, "Release");
+  EXPECT_EQ(objects.records(), 1u);
+  void* next = objects.handOut(array, kind);
+  EXPECT_EQ(objects.records(), 2u);
+  EXPECT_NE(next, first);
+  EXPECT_EQ(objects.use<aihost::ArrayObject>(next, kind, "Size"), array.get());
+  EXPECT_TRUE(host.problems().empty());
+  EXPECT_EQ(objects.use<aihost::ArrayObject>(first, kind, "First"), nullptr);
+  EXPECT_EQ(objects.use<aihost::ArrayObject>(last, kind, "Last"), nullptr);
+  EXPECT_EQ(host.problems(), (Lines{"First: array reference used after it was released",
+                                    "Last: array reference used after it was released"}));
 }
 
 TEST_F(HostDocumentsTest, ReferencesKeptPastTheEndOfAMessageAreReported) {

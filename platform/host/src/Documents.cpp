@@ -110,7 +110,6 @@ void Documents::installSuites() {
 
 void Documents::reset() {
   State& state = *state_;
-  for (auto& document : state.documents) document->gone = true;
   state.documents.clear();
   state.current = -1;
   state.untitledCount = 0;
@@ -196,8 +195,8 @@ void Documents::closeDocument() {
   State& state = *state_;
   state.requireCurrent();
   auto closing = state.documents[state.current];
-  closing->gone = true;
-  for (auto& frame : closing->frames) frame->gone = true;
+  state.objects.forget(*closing);
+  for (const auto& frame : closing->frames) state.objects.forget(*frame);
   state.documents.erase(state.documents.begin() + state.current);
   const int32_t left = static_cast<int32_t>(state.documents.size());
   state.current = left == 0 ? -1 : std::min(state.current, left - 1);
