@@ -1111,6 +1111,27 @@ TEST_F(HostDocumentsTest, FontsOfRunsAsTheFontSuiteReportsThem) {
   EXPECT_EQ(host.problems().size(), 1u) << "the walk gave every text reference back";
 }
 
+TEST_F(HostDocumentsTest, AFontsTechnologyIsReadOffItsFirstFilesExtension) {
+  const struct {
+    const char* file;
+    int32_t technology;
+  } cases[] = {{"/f/A.ttf", 0},   {"/f/A.TTC", 0},      {"/f/A.otf", 1},   {"/f/a.b/A.Pfb", 2}, {"/f/A.pfm", 2},
+               {"/f/A.pfa", 2},   {"/f/A.afm", 2},      {"/f/A.woff", -1}, {"/f/A", -1},        {"/f/.ttf", -1},
+               {"/f.ttf/A", -1},  {"/f/A.ttf.bak", -1}, {"/f/A.", -1},     {"A.otf", 1}};
+  documents.newDocument();
+  for (const auto& testCase : cases) {
+    documents.defineFont(testCase.file, {testCase.file});
+    documents.addTextFrame({{testCase.file, "x"}});
+  }
+  const std::vector<AIFontKey> keys = runFonts();
+  ASSERT_EQ(keys.size(), std::size(cases));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    AIFontInfo info{};
+    EXPECT_EQ(fonts->GetFontInfo(keys[i], &info), kSPNoError);
+    EXPECT_EQ(info.technology, cases[i].technology) << cases[i].file;
+  }
+}
+
 TEST_F(HostDocumentsTest, RunsOfOneFontMergeAndMixedRangesShareNoFont) {
   documents.newDocument();
   documents.addTextFrame({{"DejaVu Sans", "Hello "}, {"DejaVu Sans", "world"}, {"DejaVu Serif", ""},
