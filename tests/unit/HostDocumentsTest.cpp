@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
@@ -217,6 +218,50 @@ TEST_F(HostDocumentsTest, EveryEntryTypeSurvivesSaveAndReopenByteForByte) {
   EXPECT_TRUE(host.problems().empty());
 }
 
+// A saved document is its JSON in the two-space layout, keys in their order, with the runs (most of a
+// large document, written apart from the rest) laid out as everything else.
+TEST_F(HostDocumentsTest, ASavedDocumentIsItsJsonInTheTwoSpaceLayout) {
+  using json = nlohmann::ordered_json;
+  const std::vector<aihost::TextRunSpec> mixed = {{"DejaVu Sans", "plain"},
+                                                  {"Local", "quote \" back\\slash\ttab \xC3\xA9 \x01 \xF0\x9F\x98\x80"},
+                                                  {"DejaVu Sans", ""}};
+  const struct {
+    const char* name;
+    std::vector<std::vector<aihost::TextRunSpec>> frames;
+  } cases[] = {
+      {"no frames", {}},
+      {"a frame without runs", {{}}},
+      {"frames of runs", {{}, mixed, {{"DejaVu Serif", std::string(5000, 'x')}}, {}}},
+  };
+  for (const auto& testCase : cases) {
+    documents.newDocument();
+    documents.defineFont("Local", {"fonts/Local.otf"}, false, "Local Regular");
+    for (const auto& runs : testCase.frames) documents.addTextFrame(runs);
+    documents.setDictionaryEntry(kRecordKey, everyEntryType());
+    const std::string path = files.file("Saved.ai");
+    documents.saveDocumentAs(path);
+    documents.closeDocument();
+
+    const std::string saved = readBytes(path);
+    const json parsed = json::parse(saved);
+    EXPECT_EQ(saved, parsed.dump(2) + "\n") << testCase.name;
+    Lines keys;
+    for (auto item = parsed.begin(); item != parsed.end(); ++item) keys.push_back(item.key());
+    EXPECT_EQ(keys, (Lines{"formatVersion", "fonts", "textFrames", "dictionary"})) << testCase.name;
+    ASSERT_EQ(parsed["textFrames"].size(), testCase.frames.size()) << testCase.name;
+    for (size_t frame = 0; frame < testCase.frames.size(); ++frame) {
+      const json& runs = parsed["textFrames"][frame]["runs"];
+      ASSERT_EQ(runs.size(), testCase.frames[frame].size()) << testCase.name;
+      for (size_t run = 0; run < runs.size(); ++run) {
+        EXPECT_EQ(runs[run].dump(), json({{"font", testCase.frames[frame][run].font},
+                                          {"text", testCase.frames[frame][run].text}}).dump())
+            << testCase.name;
+      }
+    }
+  }
+  EXPECT_TRUE(host.problems().empty());
+}
+
 TEST_F(HostDocumentsTest, RecordWrittenThroughTheSuitesIsSavedWithTheDocument) {
   documents.newDocument();
   AIDictionaryRef dict = nullptr;
@@ -300,6 +345,52 @@ TEST_F(HostDocumentsTest, FilesThisHostCannotReadAreRejectedWithTheReason) {
   EXPECT_EQ(documents.count(), 0);
   EXPECT_THROW(documents.openDocument(files.file("missing.ai")), DocumentError);
   EXPECT_THROW(documents.openDocument(files.path()), DocumentError) << "a folder";
+}
+
+// Runs are read apart from the rest of a document, but a malformed one is refused as before: which run
+// and why.
+TEST_F(HostDocumentsTest, AMalformedRunIsRefusedSayingWhichOneAndWhy) {
+  const struct {
+    const char* frames;
+    const char* reason;
+  } cases[] = {
+      {R"([{"runs": [{"font": "A", "text": "x"}, 1]}])", R"(textFrames[0].runs[1]: a run is an object with "font" and "text")"},
+      {R"([{"runs": []}, {"runs": [{"font": "A", "text": "x", "size": 9}]}])", R"(textFrames[1].runs[0]: unknown key "size")"},
+      {R"([{"runs": [{"text": "x", "style": "A"}]}])", R"(textFrames[0].runs[0]: unknown key "style")"},
+      {R"([{"runs": [{"text": "x"}]}])", R"(textFrames[0].runs[0]: "font" is missing)"},
+      {R"([{"runs": [{"font": "A"}]}])", R"(textFrames[0].runs[0]: "text" is missing)"},
+      {R"([{"runs": [{"font": "A", "text": 1}]}])", R"(textFrames[0].runs[0]: "text" has the wrong type)"},
+      {R"([{"runs": [{"font": null, "text": "x"}]}])", R"(textFrames[0].runs[0]: "font" has the wrong type)"},
+      {R"([{"runs": {}}])", R"(textFrames[0]: "runs" has the wrong type)"},
+      {R"([[]])", R"(textFrames[0]: a text frame is an object with "runs")"},
+  };
+  const std::string path = files.file("Runs.ai");
+  for (const auto& testCase : cases) {
+    writeBytes(path, std::string(R"({"formatVersion": 1, "textFrames": )") + testCase.frames + "}");
+    try {
+      documents.openDocument(path);
+      ADD_FAILURE() << "opened: " << testCase.frames;
+      documents.closeDocument();
+    } catch (const DocumentError& error) {
+      EXPECT_EQ(error.what(), path + ": " + testCase.reason);
+    }
+  }
+  writeBytes(path, R"({"formatVersion": 1, "textFrames": [{"runs": [{"text": "in any ", "font": "DejaVu Sans"},
+    {"font": "DejaVu Sans Bold", "text": "order"}]}]})");
+  documents.openDocument(path);
+  const AIArtHandle* art = nullptr;
+  int32_t count = 0;
+  matching->GetMatchingArt(kAITextFrameArt, &art, &count);
+  ASSERT_EQ(count, 1);
+  ATETextRangeRef range = nullptr;
+  frames->GetATETextRange(art[0], &range);
+  const char* contents = nullptr;
+  int32_t runs = 0;
+  text->GetContents(range, &contents);
+  text->CountRuns(range, &runs);
+  EXPECT_STREQ(contents, "in any order");
+  EXPECT_EQ(runs, 2);
+  text->ReleaseTextRange(range);
 }
 
 // A document whose entry "k" nests levels containers of one kind, arrays or dictionaries (each holding the

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "JsonText.h"
+#include "LargeBuffers.h"
 #include "TextCoding.h"
 #include "WholeFile.h"
 #include "fileio/SafeWrite.h"
@@ -32,8 +33,9 @@ const size_t kMaxJsonLevels = 3 + 2 * (kMaxEntryDepth + 1);
   throw DocumentError(source + ": " + where + ": " + what);
 }
 
-const json& member(const json& object, const char* key, json::value_t type, const std::string& source,
-                   const std::string& where) {
+// The member of a document's object, read or taken (Json is json or const json).
+template <class Json>
+Json& member(Json& object, const char* key, json::value_t type, const std::string& source, const std::string& where) {
   auto found = object.find(key);
   if (found == object.end()) malformed(source, where, std::string("\"") + key + "\" is missing");
   const bool numberWanted = type == json::value_t::number_integer;
@@ -187,12 +189,25 @@ FontDefinition fontFromJson(const json& font, const std::string& source, const s
   return definition;
 }
 
-std::vector<TextRunSpec> frameFromJson(const json& frame, const std::string& source, const std::string& where) {
+// A run that is an object of a text "font" and "text" and nothing else: a large document's thousands of
+// runs are read without a word about where they are, which only a malformed run needs.
+bool takeWellFormedRun(json& run, std::vector<TextRunSpec>& runs) {
+  if (!run.is_object() || run.size() != 2) return false;
+  const auto font = run.find("font");
+  const auto text = run.find("text");
+  if (font == run.end() || text == run.end() || !font->is_string() || !text->is_string()) return false;
+  runs.push_back(TextRunSpec{std::move(font->get_ref<std::string&>()), std::move(text->get_ref<std::string&>())});
+  return true;
+}
+
+std::vector<TextRunSpec> frameFromJson(json& frame, const std::string& source, const std::string& where) {
   if (!frame.is_object()) malformed(source, where, "a text frame is an object with \"runs\"");
   onlyKeys(frame, {"runs"}, source, where);
   std::vector<TextRunSpec> runs;
-  const json& items = member(frame, "runs", json::value_t::array, source, where);
+  json& items = member(frame, "runs", json::value_t::array, source, where);
+  runs.reserve(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
+    if (takeWellFormedRun(items[i], runs)) continue;
     const std::string at = where + ".runs[" + std::to_string(i) + "]";
     if (!items[i].is_object()) malformed(source, at, "a run is an object with \"font\" and \"text\"");
     onlyKeys(items[i], {"font", "text"}, source, at);
@@ -232,7 +247,8 @@ DocumentContent parseDocument(const std::string& text, const std::string& source
     }
   }
   if (document.contains("textFrames")) {
-    const json& frames = member(document, "textFrames", json::value_t::array, source, "document");
+    json& frames = member(document, "textFrames", json::value_t::array, source, "document");
+    content.frames.reserve(frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
       content.frames.push_back(frameFromJson(frames[i], source, "textFrames[" + std::to_string(i) + "]"));
     }
@@ -244,8 +260,6 @@ DocumentContent parseDocument(const std::string& text, const std::string& source
 }
 
 std::string serializeDocument(const DocumentContent& content) {
-  json document = json::object();
-  document[kVersionKey] = Documents::kFormatVersion;
   json fonts = json::array();
   for (const FontDefinition& definition : content.fonts) {
     json font = {{"name", definition.name}, {"files", definition.files}};
@@ -253,22 +267,41 @@ std::string serializeDocument(const DocumentContent& content) {
     if (!definition.activated) font["activated"] = false;
     fonts.push_back(std::move(font));
   }
-  document["fonts"] = std::move(fonts);
-  json frames = json::array();
+  const json dictionary = dictionaryToJson(content.dictionary);
+  // The text dumpJson makes of the whole document, with the runs, most of a large document, written
+  // without a value of each first.
+  const size_t kPerRun = 64;  // the keys, quotes, separators, line breaks and indentation
+  size_t length = jsonTextLength(fonts) + jsonTextLength(dictionary) + 128;
   for (const auto& runs : content.frames) {
-    json items = json::array();
-    for (const TextRunSpec& run : runs) {
-      json item = json::object();
-      item.emplace("font", run.font);
-      item.emplace("text", run.text);
-      items.push_back(std::move(item));
-    }
-    frames.push_back({{"runs", std::move(items)}});
+    length += 32;
+    for (const TextRunSpec& run : runs) length += run.font.size() + run.text.size() + kPerRun;
   }
-  document["textFrames"] = std::move(frames);
-  document["dictionary"] = dictionaryToJson(content.dictionary);
-  std::string text = dumpJson(document);
-  text += '\n';
+  std::string text;
+  reserveLarge(text, length);
+  text += "{\n  \"";
+  text += kVersionKey;
+  text += "\": " + std::to_string(Documents::kFormatVersion) + ",\n  \"fonts\": ";
+  dumpJsonInto(fonts, 2, text);
+  text += ",\n  \"textFrames\": ";
+  if (content.frames.empty()) text += "[]";
+  for (size_t frame = 0; frame < content.frames.size(); ++frame) {
+    text += frame == 0 ? "[\n    {\n      \"runs\": " : ",\n    {\n      \"runs\": ";
+    const std::vector<TextRunSpec>& runs = content.frames[frame];
+    if (runs.empty()) text += "[]";
+    for (size_t run = 0; run < runs.size(); ++run) {
+      text += run == 0 ? "[\n        {\n          \"font\": " : ",\n        {\n          \"font\": ";
+      appendJsonString(runs[run].font, text);
+      text += ",\n          \"text\": ";
+      appendJsonString(runs[run].text, text);
+      text += "\n        }";
+    }
+    if (!runs.empty()) text += "\n      ]";
+    text += "\n    }";
+  }
+  if (!content.frames.empty()) text += "\n  ]";
+  text += ",\n  \"dictionary\": ";
+  dumpJsonInto(dictionary, 2, text);
+  text += "\n}\n";
   return text;
 }
 

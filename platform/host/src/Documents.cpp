@@ -66,10 +66,14 @@ DocumentContent contentOf(const Document& document, const std::string& folder) {
   return content;
 }
 
-void addFrame(Documents::State& state, Document& document, const std::vector<TextRunSpec>& runs) {
+void addFrame(Documents::State& state, Document& document, std::vector<TextRunSpec> runs) {
   auto frame = std::make_shared<TextFrame>();
-  for (const TextRunSpec& run : runs) frame->runs.push_back(TextRun{run.font, run.text, state.fontFor(&document, run.font)});
-  document.frames.push_back(frame);
+  frame->runs.reserve(runs.size());
+  for (TextRunSpec& run : runs) {
+    std::shared_ptr<FontRecord> font = state.fontFor(&document, run.font);
+    frame->runs.push_back(TextRun{std::move(run.font), std::move(run.text), std::move(font)});
+  }
+  document.frames.push_back(std::move(frame));
 }
 
 }  // namespace
@@ -148,7 +152,8 @@ void Documents::openDocument(const std::string& path) {
   for (const FontDefinition& definition : content.fonts) {
     document->definedFonts[definition.name] = fontDefinedBy(definition, folder);
   }
-  for (const auto& runs : content.frames) addFrame(state, *document, runs);
+  document->frames.reserve(content.frames.size());
+  for (auto& runs : content.frames) addFrame(state, *document, std::move(runs));
   document->dictionary = makeDictionaryObject(std::move(content.dictionary));
 
   state.documents.push_back(document);

@@ -77,80 +77,6 @@ std::string liftLongStrings(const std::string& text, Lifted& lifted) {
   return shortened;
 }
 
-// text as a JSON string; one with nothing to escape goes as it stands.
-void appendString(const std::string& text, std::string& out) {
-  if (!isPlain(text.data(), text.data() + text.size())) {
-    out += json(text).dump();
-    return;
-  }
-  out += '"';
-  out += text;
-  out += '"';
-}
-
-void dumpInto(const json& value, size_t indent, std::string& out) {
-  const size_t kStep = 2;
-  switch (value.type()) {
-    case json::value_t::object: {
-      if (value.empty()) {
-        out += "{}";
-        return;
-      }
-      out += "{\n";
-      size_t left = value.size();
-      for (auto member = value.begin(); member != value.end(); ++member) {
-        out.append(indent + kStep, ' ');
-        appendString(member.key(), out);
-        out += ": ";
-        dumpInto(member.value(), indent + kStep, out);
-        out += --left > 0 ? ",\n" : "\n";
-      }
-      out.append(indent, ' ');
-      out += '}';
-      return;
-    }
-    case json::value_t::array: {
-      if (value.empty()) {
-        out += "[]";
-        return;
-      }
-      out += "[\n";
-      size_t left = value.size();
-      for (const json& element : value) {
-        out.append(indent + kStep, ' ');
-        dumpInto(element, indent + kStep, out);
-        out += --left > 0 ? ",\n" : "\n";
-      }
-      out.append(indent, ' ');
-      out += ']';
-      return;
-    }
-    case json::value_t::string: appendString(value.get_ref<const std::string&>(), out); return;
-    default: out += value.dump(); return;
-  }
-}
-
-// Roughly the length of value's text, to make room for it at once.
-size_t textLengthOf(const json& value) {
-  const size_t kPerValue = 16;  // quotes, separators, a line break and some indentation
-  switch (value.type()) {
-    case json::value_t::object: {
-      size_t length = kPerValue;
-      for (auto member = value.begin(); member != value.end(); ++member) {
-        length += member.key().size() + textLengthOf(member.value());
-      }
-      return length;
-    }
-    case json::value_t::array: {
-      size_t length = kPerValue;
-      for (const json& element : value) length += textLengthOf(element);
-      return length;
-    }
-    case json::value_t::string: return value.get_ref<const std::string&>().size() + kPerValue;
-    default: return kPerValue + 8;
-  }
-}
-
 // Builds the value from the parser's events as the parser's own reader does, with two differences: a
 // container that would stand inside maxLevels others is added empty and everything the text holds inside
 // it is passed over (counted, not kept), and the string values lifted out of the text go back in their
@@ -247,10 +173,83 @@ class BoundedReader {
 
 }  // namespace
 
+// One with nothing to escape goes as it stands.
+void appendJsonString(const std::string& text, std::string& out) {
+  if (!isPlain(text.data(), text.data() + text.size())) {
+    out += json(text).dump();
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+void dumpJsonInto(const json& value, size_t indent, std::string& out) {
+  const size_t kStep = 2;
+  switch (value.type()) {
+    case json::value_t::object: {
+      if (value.empty()) {
+        out += "{}";
+        return;
+      }
+      out += "{\n";
+      size_t left = value.size();
+      for (auto member = value.begin(); member != value.end(); ++member) {
+        out.append(indent + kStep, ' ');
+        appendJsonString(member.key(), out);
+        out += ": ";
+        dumpJsonInto(member.value(), indent + kStep, out);
+        out += --left > 0 ? ",\n" : "\n";
+      }
+      out.append(indent, ' ');
+      out += '}';
+      return;
+    }
+    case json::value_t::array: {
+      if (value.empty()) {
+        out += "[]";
+        return;
+      }
+      out += "[\n";
+      size_t left = value.size();
+      for (const json& element : value) {
+        out.append(indent + kStep, ' ');
+        dumpJsonInto(element, indent + kStep, out);
+        out += --left > 0 ? ",\n" : "\n";
+      }
+      out.append(indent, ' ');
+      out += ']';
+      return;
+    }
+    case json::value_t::string: appendJsonString(value.get_ref<const std::string&>(), out); return;
+    default: out += value.dump(); return;
+  }
+}
+
+size_t jsonTextLength(const json& value) {
+  const size_t kPerValue = 16;  // quotes, separators, a line break and some indentation
+  switch (value.type()) {
+    case json::value_t::object: {
+      size_t length = kPerValue;
+      for (auto member = value.begin(); member != value.end(); ++member) {
+        length += member.key().size() + jsonTextLength(member.value());
+      }
+      return length;
+    }
+    case json::value_t::array: {
+      size_t length = kPerValue;
+      for (const json& element : value) length += jsonTextLength(element);
+      return length;
+    }
+    case json::value_t::string: return value.get_ref<const std::string&>().size() + kPerValue;
+    default: return kPerValue + 8;
+  }
+}
+
 std::string dumpJson(const json& value) {
   std::string out;
-  reserveLarge(out, textLengthOf(value));
-  dumpInto(value, 0, out);
+  reserveLarge(out, jsonTextLength(value));
+  dumpJsonInto(value, 0, out);
   return out;
 }
 

@@ -18,4 +18,10 @@ nlohmann::ordered_json parseJson(const std::string& text, size_t maxLevels, bool
 // without anything to escape is copied as it stands instead of being looked at one character at a time.
 std::string dumpJson(const nlohmann::ordered_json& value);
 
+// For a text written in parts: value's text as dumpJson writes it where value stands indent blanks deep,
+// and a string as dumpJson writes it, appended to out; roughly the length of value's text.
+void dumpJsonInto(const nlohmann::ordered_json& value, size_t indent, std::string& out);
+void appendJsonString(const std::string& text, std::string& out);
+size_t jsonTextLength(const nlohmann::ordered_json& value);
+
 }  // namespace aihost
