@@ -241,8 +241,11 @@ TEST_F(HostDocumentsTest, ASavedDocumentIsItsJsonInTheTwoSpaceLayout) {
     const std::string path = files.file("Saved.ai");
     documents.saveDocumentAs(path);
     documents.closeDocument();
-
     const std::string saved = readBytes(path);
+    documents.openDocument(path);
+    documents.saveDocument();
+    EXPECT_EQ(readBytes(path), saved) << testCase.name << ": what was read is saved as it was";
+    documents.closeDocument();
     const json parsed = json::parse(saved);
     EXPECT_EQ(saved, parsed.dump(2) + "\n") << testCase.name;
     Lines keys;

@@ -33,9 +33,8 @@ const size_t kMaxJsonLevels = 3 + 2 * (kMaxEntryDepth + 1);
   throw DocumentError(source + ": " + where + ": " + what);
 }
 
-// The member of a document's object, read or taken (Json is json or const json).
-template <class Json>
-Json& member(Json& object, const char* key, json::value_t type, const std::string& source, const std::string& where) {
+const json& member(const json& object, const char* key, json::value_t type, const std::string& source,
+                   const std::string& where) {
   auto found = object.find(key);
   if (found == object.end()) malformed(source, where, std::string("\"") + key + "\" is missing");
   const bool numberWanted = type == json::value_t::number_integer;
@@ -189,25 +188,12 @@ FontDefinition fontFromJson(const json& font, const std::string& source, const s
   return definition;
 }
 
-// A run that is an object of a text "font" and "text" and nothing else: a large document's thousands of
-// runs are read without a word about where they are, which only a malformed run needs.
-bool takeWellFormedRun(json& run, std::vector<TextRunSpec>& runs) {
-  if (!run.is_object() || run.size() != 2) return false;
-  const auto font = run.find("font");
-  const auto text = run.find("text");
-  if (font == run.end() || text == run.end() || !font->is_string() || !text->is_string()) return false;
-  runs.push_back(TextRunSpec{std::move(font->get_ref<std::string&>()), std::move(text->get_ref<std::string&>())});
-  return true;
-}
-
-std::vector<TextRunSpec> frameFromJson(json& frame, const std::string& source, const std::string& where) {
+std::vector<TextRunSpec> frameFromJson(const json& frame, const std::string& source, const std::string& where) {
   if (!frame.is_object()) malformed(source, where, "a text frame is an object with \"runs\"");
   onlyKeys(frame, {"runs"}, source, where);
   std::vector<TextRunSpec> runs;
-  json& items = member(frame, "runs", json::value_t::array, source, where);
-  runs.reserve(items.size());
+  const json& items = member(frame, "runs", json::value_t::array, source, where);
   for (size_t i = 0; i < items.size(); ++i) {
-    if (takeWellFormedRun(items[i], runs)) continue;
     const std::string at = where + ".runs[" + std::to_string(i) + "]";
     if (!items[i].is_object()) malformed(source, at, "a run is an object with \"font\" and \"text\"");
     onlyKeys(items[i], {"font", "text"}, source, at);
@@ -217,12 +203,80 @@ std::vector<TextRunSpec> frameFromJson(json& frame, const std::string& source, c
   return runs;
 }
 
+// Reads "textFrames" straight into frames of runs while it is what a saved document holds: frames that
+// are objects of "runs" alone, runs that are objects of a text "font" and "text" alone. At anything else
+// it stops, and the file is read again whole as values, whose checks say what is wrong where. A large
+// document's runs are most of it, and are read so without a value of each.
+class FramesReader : public JsonMemberReader {
+ public:
+  void restart() override {
+    frames_.clear();
+    state_ = State::Start;
+  }
+  void read(Event event, std::string* text) override {
+    switch (state_) {
+      case State::Start: state_ = event == Event::StartArray ? State::Frames : State::Stopped; return;
+      case State::Frames:
+        if (event == Event::StartObject) frames_.emplace_back();
+        state_ = event == Event::StartObject ? State::Frame : event == Event::EndArray ? State::Read : State::Stopped;
+        return;
+      case State::Frame: state_ = event == Event::Key && *text == "runs" ? State::RunsValue : State::Stopped; return;
+      case State::RunsValue: state_ = event == Event::StartArray ? State::Runs : State::Stopped; return;
+      case State::Runs:
+        run_ = TextRunSpec{};
+        keys_ = 0;
+        state_ = event == Event::StartObject ? State::Run : event == Event::EndArray ? State::FrameEnd : State::Stopped;
+        return;
+      case State::FrameEnd: state_ = event == Event::EndObject ? State::Frames : State::Stopped; return;
+      case State::Run: readRun(event, text); return;
+      case State::RunValue:
+        if (event == Event::String) *value_ = std::move(*text);
+        state_ = event == Event::String ? State::Run : State::Stopped;
+        return;
+      case State::Read:  // the member again: read as values
+      case State::Stopped: state_ = State::Stopped; return;
+    }
+  }
+  json kept() override { return json::array(); }
+
+  // Whether the reading stopped, leaving the frames to be read from the values.
+  bool stopped() const { return state_ == State::Stopped; }
+  std::vector<std::vector<TextRunSpec>> take() { return std::move(frames_); }
+
+ private:
+  enum class State { Start, Frames, Frame, RunsValue, Runs, FrameEnd, Run, RunValue, Read, Stopped };
+  static const int kFont = 1;
+  static const int kText = 2;
+
+  void readRun(Event event, const std::string* text) {
+    const int key = event != Event::Key ? 0 : *text == "font" ? kFont : *text == "text" ? kText : 0;
+    if (key != 0) {
+      keys_ |= key;
+      value_ = key == kFont ? &run_.font : &run_.text;
+      state_ = State::RunValue;
+    } else if (event == Event::EndObject && keys_ == (kFont | kText)) {
+      frames_.back().push_back(std::move(run_));
+      state_ = State::Runs;
+    } else {
+      state_ = State::Stopped;
+    }
+  }
+
+  State state_ = State::Start;
+  std::vector<std::vector<TextRunSpec>> frames_;
+  TextRunSpec run_;
+  int keys_ = 0;  // of the run, so far
+  std::string* value_ = nullptr;  // of the key just read
+};
+
 }  // namespace
 
 DocumentContent parseDocument(const std::string& text, const std::string& source) {
   json document;
+  FramesReader frames;
   try {
-    document = parseJson(text, kMaxJsonLevels);
+    document = parseJson(text, kMaxJsonLevels, "textFrames", frames);
+    if (frames.stopped()) document = parseJson(text, kMaxJsonLevels);
   } catch (const json::exception& error) {  // a syntax error, or a number out of range
     // The parser quotes the text it last read, which may be part of a stored password: left out.
     std::string reason = error.what();
@@ -246,11 +300,12 @@ DocumentContent parseDocument(const std::string& text, const std::string& source
       content.fonts.push_back(fontFromJson(fonts[i], source, "fonts[" + std::to_string(i) + "]"));
     }
   }
-  if (document.contains("textFrames")) {
-    json& frames = member(document, "textFrames", json::value_t::array, source, "document");
-    content.frames.reserve(frames.size());
-    for (size_t i = 0; i < frames.size(); ++i) {
-      content.frames.push_back(frameFromJson(frames[i], source, "textFrames[" + std::to_string(i) + "]"));
+  if (!frames.stopped()) {
+    content.frames = frames.take();
+  } else if (document.contains("textFrames")) {
+    const json& items = member(document, "textFrames", json::value_t::array, source, "document");
+    for (size_t i = 0; i < items.size(); ++i) {
+      content.frames.push_back(frameFromJson(items[i], source, "textFrames[" + std::to_string(i) + "]"));
     }
   }
   if (document.contains("dictionary")) {
@@ -269,11 +324,13 @@ std::string serializeDocument(const DocumentContent& content) {
   }
   const json dictionary = dictionaryToJson(content.dictionary);
   // The text dumpJson makes of the whole document, with the runs, most of a large document, written
-  // without a value of each first.
-  const size_t kPerRun = 64;  // the keys, quotes, separators, line breaks and indentation
-  size_t length = jsonTextLength(fonts) + jsonTextLength(dictionary) + 128;
+  // without a value of each first. Room for all of it at once, a little more than it takes: a string
+  // that outgrows its room takes twice as much.
+  const size_t kPerRun = 80;  // the keys, quotes, separators, line breaks and indentation: 64
+  const size_t kPerFrame = 64;
+  size_t length = jsonTextLength(fonts) + jsonTextLength(dictionary) + 256;
   for (const auto& runs : content.frames) {
-    length += 32;
+    length += kPerFrame;
     for (const TextRunSpec& run : runs) length += run.font.size() + run.text.size() + kPerRun;
   }
   std::string text;

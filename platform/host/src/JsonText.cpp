@@ -77,20 +77,28 @@ std::string liftLongStrings(const std::string& text, Lifted& lifted) {
   return shortened;
 }
 
-// Builds the value from the parser's events as the parser's own reader does, with two differences: a
+// Builds the value from the parser's events as the parser's own reader does, with three differences: a
 // container that would stand inside maxLevels others is added empty and everything the text holds inside
-// it is passed over (counted, not kept), and the string values lifted out of the text go back in their
-// places. Nothing here recurses, so any depth of text costs only the time to read it.
+// it is passed over (counted, not kept), the string values lifted out of the text go back in their
+// places, and the events of the value of the outermost object's member named divertedKey, when one is
+// given, go to a member reader instead. Nothing here recurses, so any depth of text costs only the time
+// to read it.
 class BoundedReader {
  public:
-  BoundedReader(size_t maxLevels, Lifted* lifted) : maxLevels_(maxLevels), lifted_(lifted) {}
+  using Event = JsonMemberReader::Event;
 
-  bool null() { return add(nullptr); }
-  bool boolean(bool value) { return add(value); }
-  bool number_integer(json::number_integer_t value) { return add(value); }
-  bool number_unsigned(json::number_unsigned_t value) { return add(value); }
-  bool number_float(json::number_float_t value, const json::string_t&) { return add(value); }
-  bool binary(json::binary_t& value) { return add(std::move(value)); }
+  BoundedReader(size_t maxLevels, Lifted* lifted, const char* divertedKey = nullptr,
+                JsonMemberReader* diverted = nullptr)
+      : maxLevels_(maxLevels), lifted_(lifted), divertedKey_(divertedKey), diverted_(diverted) {}
+
+  bool null() { return diverting_ ? divert(Event::OtherValue) : add(nullptr); }
+  bool boolean(bool value) { return diverting_ ? divert(Event::OtherValue) : add(value); }
+  bool number_integer(json::number_integer_t value) { return diverting_ ? divert(Event::OtherValue) : add(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return diverting_ ? divert(Event::OtherValue) : add(value); }
+  bool number_float(json::number_float_t value, const json::string_t&) {
+    return diverting_ ? divert(Event::OtherValue) : add(value);
+  }
+  bool binary(json::binary_t& value) { return diverting_ ? divert(Event::OtherValue) : add(std::move(value)); }
   bool string(json::string_t& value) {
     // Every string value counts, also one passed over, as liftLongStrings counted them.
     if (lifted_) {
@@ -99,16 +107,20 @@ class BoundedReader {
       }
       ++place_;
     }
-    return add(std::move(value));
+    return diverting_ ? divert(Event::String, &value) : add(std::move(value));
   }
   bool key(json::string_t& name) {
-    if (passedOver_ == 0) member_ = &(*open_.back())[name];
+    if (diverting_) return divert(Event::Key, &name);
+    if (passedOver_ == 0) {
+      member_ = &(*open_.back())[name];
+      diverting_ = diverted_ && open_.size() == 1 && name == divertedKey_;
+    }
     return true;
   }
-  bool start_object(size_t) { return open(json::object()); }
-  bool start_array(size_t) { return open(json::array()); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
+  bool start_object(size_t) { return diverting_ ? divert(Event::StartObject) : open(json::object()); }
+  bool start_array(size_t) { return diverting_ ? divert(Event::StartArray) : open(json::array()); }
+  bool end_object() { return diverting_ ? divert(Event::EndObject) : close(); }
+  bool end_array() { return diverting_ ? divert(Event::EndArray) : close(); }
   template <class Exception>
   bool parse_error(size_t, const std::string&, const Exception& error) {
     throw error;
@@ -159,9 +171,23 @@ class BoundedReader {
     }
     return true;
   }
+  // Passes an event of the diverted value on; once the value is whole, the member holds what the
+  // member reader keeps for it.
+  bool divert(Event event, std::string* text = nullptr) {
+    if (event == Event::StartObject || event == Event::StartArray) ++divertedLevels_;
+    if (event == Event::EndObject || event == Event::EndArray) --divertedLevels_;
+    diverted_->read(event, text);
+    if (divertedLevels_ == 0) {
+      *member_ = diverted_->kept();
+      diverting_ = false;
+    }
+    return true;
+  }
 
   const size_t maxLevels_;
   Lifted* const lifted_;
+  const char* const divertedKey_;
+  JsonMemberReader* const diverted_;
   json root_;
   std::vector<json*> open_;  // the containers being filled, outermost first
   json* member_ = nullptr;   // where the value after a key goes
@@ -169,7 +195,29 @@ class BoundedReader {
   bool cut_ = false;
   size_t place_ = 0;  // of the next string value among all string values
   size_t next_ = 0;   // the next lifted string to put back
+  bool diverting_ = false;
+  size_t divertedLevels_ = 0;  // open inside the diverted value
 };
+
+// parseJson, with the member's value diverted to reader when they are given.
+json readJson(const std::string& text, size_t maxLevels, bool* cut, const char* member, JsonMemberReader* reader) {
+  Lifted lifted;
+  const std::string shortened = liftLongStrings(text, lifted);
+  if (!lifted.texts.empty()) {
+    try {
+      if (reader) reader->restart();
+      BoundedReader bounded(maxLevels, &lifted, member, reader);
+      json::sax_parse(shortened, &bounded);
+      if (bounded.putAllBack()) return bounded.take(cut);
+    } catch (const json::exception&) {
+      // Reported below, from the text as it was, so that the error's line and column are right.
+    }
+  }
+  if (reader) reader->restart();
+  BoundedReader bounded(maxLevels, nullptr, member, reader);
+  json::sax_parse(text, &bounded);
+  return bounded.take(cut);
+}
 
 }  // namespace
 
@@ -254,20 +302,11 @@ std::string dumpJson(const json& value) {
 }
 
 json parseJson(const std::string& text, size_t maxLevels, bool* cut) {
-  Lifted lifted;
-  const std::string shortened = liftLongStrings(text, lifted);
-  if (!lifted.texts.empty()) {
-    try {
-      BoundedReader reader(maxLevels, &lifted);
-      json::sax_parse(shortened, &reader);
-      if (reader.putAllBack()) return reader.take(cut);
-    } catch (const json::exception&) {
-      // Reported below, from the text as it was, so that the error's line and column are right.
-    }
-  }
-  BoundedReader reader(maxLevels, nullptr);
-  json::sax_parse(text, &reader);
-  return reader.take(cut);
+  return readJson(text, maxLevels, cut, nullptr, nullptr);
+}
+
+json parseJson(const std::string& text, size_t maxLevels, const char* member, JsonMemberReader& reader) {
+  return readJson(text, maxLevels, nullptr, member, &reader);
 }
 
 }  // namespace aihost
