@@ -51,8 +51,9 @@ struct FontRecord : HostObject {
   bool isActivated() const { return activated && !files.empty(); }
 };
 
+// A run's font is the record of the name the run gives (its name), so a document of many runs keeps
+// each name once.
 struct TextRun {
-  std::string fontName;
   std::string text;
   std::shared_ptr<FontRecord> font;
 };

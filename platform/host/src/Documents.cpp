@@ -57,10 +57,12 @@ DocumentContent contentOf(const Document& document, const std::string& folder) {
     }
     content.fonts.push_back(definition);
   }
+  content.frames.reserve(document.frames.size());
   for (const auto& frame : document.frames) {
     std::vector<TextRunSpec> runs;
-    for (const TextRun& run : frame->runs) runs.push_back(TextRunSpec{run.fontName, run.text});
-    content.frames.push_back(runs);
+    runs.reserve(frame->runs.size());
+    for (const TextRun& run : frame->runs) runs.push_back(TextRunSpec{run.font->name, run.text});
+    content.frames.push_back(std::move(runs));
   }
   content.dictionary = dictionaryValueOf(*document.dictionary);
   return content;
@@ -70,8 +72,7 @@ void addFrame(Documents::State& state, Document& document, std::vector<TextRunSp
   auto frame = std::make_shared<TextFrame>();
   frame->runs.reserve(runs.size());
   for (TextRunSpec& run : runs) {
-    std::shared_ptr<FontRecord> font = state.fontFor(&document, run.font);
-    frame->runs.push_back(TextRun{std::move(run.font), std::move(run.text), std::move(font)});
+    frame->runs.push_back(TextRun{std::move(run.text), state.fontFor(&document, run.font)});
   }
   document.frames.push_back(std::move(frame));
 }
@@ -236,7 +237,7 @@ void Documents::defineFont(const std::string& name, const std::vector<std::strin
   document.definedFonts[name] = font;
   for (auto& frame : document.frames) {
     for (TextRun& run : frame->runs) {
-      if (run.fontName == name) run.font = font;
+      if (run.font->name == name) run.font = font;
     }
   }
   document.modified = true;
