@@ -74,17 +74,19 @@ cat >"$work/peak.c" <<'C'
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+/* peak FILE COMMAND...: runs COMMAND and writes the peak resident size of its process to FILE. */
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
+  if (argc < 3) return 2;
   pid_t child = fork();
   if (child == 0) {
-    execvp(argv[1], argv + 1);
+    execvp(argv[2], argv + 2);
     _exit(127);
   }
   int status = 0;
   struct rusage usage;
   if (child < 0 || wait4(child, &status, 0, &usage) != child) return 1;
-  fprintf(stderr, "%ld\n", usage.ru_maxrss);
+  FILE* out = fopen(argv[1], "w");
+  if (!out || fprintf(out, "%ld\n", usage.ru_maxrss) < 0 || fclose(out) != 0) return 1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 C
@@ -95,7 +97,8 @@ peakKb() {
   local dir
   dir=$(mktemp -d "$work/run.XXXXXX")
   cp "$work/$doc" "$dir/doc.ai"
-  (cd "$dir" && "$work/peak" "$@" 2>&1 >/dev/null) || { echo "bench: failed: $*" >&2; exit 1; }
+  (cd "$dir" && "$work/peak" "$dir/peak" "$@" >/dev/null 2>&1) || { echo "bench: failed: $*" >&2; exit 1; }
+  cat "$dir/peak"
   rm -rf "$dir"
 }
 
