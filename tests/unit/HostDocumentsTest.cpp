@@ -357,8 +357,10 @@ TEST_F(HostDocumentsTest, AMalformedRunIsRefusedSayingWhichOneAndWhy) {
     const char* frames;
     const char* reason;
   } cases[] = {
-      {R"([{"runs": [{"font": "A", "text": "x"}, 1]}])", R"(textFrames[0].runs[1]: a run is an object with "font" and "text")"},
-      {R"([{"runs": []}, {"runs": [{"font": "A", "text": "x", "size": 9}]}])", R"(textFrames[1].runs[0]: unknown key "size")"},
+      {R"([{"runs": [{"font": "A", "text": "x"}, 1]}])",
+       R"(textFrames[0].runs[1]: a run is an object with "font" and "text")"},
+      {R"([{"runs": []}, {"runs": [{"font": "A", "text": "x", "size": 9}]}])",
+       R"(textFrames[1].runs[0]: unknown key "size")"},
       {R"([{"runs": [{"text": "x", "style": "A"}]}])", R"(textFrames[0].runs[0]: unknown key "style")"},
       {R"([{"runs": [{"text": "x"}]}])", R"(textFrames[0].runs[0]: "font" is missing)"},
       {R"([{"runs": [{"font": "A"}]}])", R"(textFrames[0].runs[0]: "text" is missing)"},
