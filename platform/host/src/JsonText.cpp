@@ -31,18 +31,18 @@ struct Lifted {
   std::vector<size_t> places;
 };
 
-// The text with each long plain string value replaced by "". Keys and everything else are copied as
-// they are; a text that is not JSON comes out as something that is not JSON either.
+// The text with each long plain string value replaced by "", or "" when there is none. Keys and
+// everything else are copied as they are, a stretch at a time; a text that is not JSON comes out as
+// something that is not JSON either.
 std::string liftLongStrings(const std::string& text, Lifted& lifted) {
   std::string shortened;
-  shortened.reserve(text.size() < 2 * kLiftedLength ? text.size() : text.size() / 8);
   const char* const end = text.data() + text.size();
   const char* at = text.data();
+  const char* copied = at;  // the text before it is in shortened
   size_t place = 0;
   while (at != end) {
     const char* open = static_cast<const char*>(std::memchr(at, '"', static_cast<size_t>(end - at)));
     if (!open) break;
-    shortened.append(at, open + 1);
     // The closing quote: the first one not escaped.
     const char* close = open + 1;
     for (;;) {
@@ -53,27 +53,24 @@ std::string liftLongStrings(const std::string& text, Lifted& lifted) {
       if (backslashes % 2 == 0) break;
       ++close;
     }
-    if (!close) {
-      at = open + 1;
-      break;
-    }
+    if (!close) break;
     const char* next = close + 1;
     while (next != end && isJsonBlank(*next)) ++next;
     const bool key = next != end && *next == ':';
     const size_t length = static_cast<size_t>(close - open - 1);
     if (!key && length >= kLiftedLength && isPlain(open + 1, close)) {
+      if (lifted.texts.empty()) reserveLarge(shortened, text.size() - length);
+      shortened.append(copied, open + 1);
+      copied = close;
       lifted.texts.emplace_back();
       reserveLarge(lifted.texts.back(), length);
       lifted.texts.back().assign(open + 1, close);
       lifted.places.push_back(place);
-    } else {
-      shortened.append(open + 1, close);
     }
     if (!key) ++place;
-    shortened += '"';
     at = close + 1;
   }
-  shortened.append(at, end);
+  if (!lifted.texts.empty()) shortened.append(copied, end);
   return shortened;
 }
 
