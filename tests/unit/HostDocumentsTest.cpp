@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
@@ -27,6 +28,7 @@
 #include "AITextFrame.h"
 #include "AIUser.h"
 #include "ChildProcess.h"
+#include "DocumentsState.h"
 #include "HostFixturePlugin.h"
 #include "ZipWriter.h"
 #include "aihost/Alerts.h"
@@ -216,6 +218,53 @@ TEST_F(HostDocumentsTest, EveryEntryTypeSurvivesSaveAndReopenByteForByte) {
   EXPECT_TRUE(host.problems().empty());
 }
 
+// A saved document is its JSON in the two-space layout, keys in their order, with the runs (most of a
+// large document, written apart from the rest) laid out as everything else.
+TEST_F(HostDocumentsTest, ASavedDocumentIsItsJsonInTheTwoSpaceLayout) {
+  using json = nlohmann::ordered_json;
+  const std::vector<aihost::TextRunSpec> mixed = {{"DejaVu Sans", "plain"},
+                                                  {"Local", "quote \" back\\slash\ttab \xC3\xA9 \x01 \xF0\x9F\x98\x80"},
+                                                  {"DejaVu Sans", ""}};
+  const struct {
+    const char* name;
+    std::vector<std::vector<aihost::TextRunSpec>> frames;
+  } cases[] = {
+      {"no frames", {}},
+      {"a frame without runs", {{}}},
+      {"frames of runs", {{}, mixed, {{"DejaVu Serif", std::string(5000, 'x')}}, {}}},
+  };
+  for (const auto& testCase : cases) {
+    documents.newDocument();
+    documents.defineFont("Local", {"fonts/Local.otf"}, false, "Local Regular");
+    for (const auto& runs : testCase.frames) documents.addTextFrame(runs);
+    documents.setDictionaryEntry(kRecordKey, everyEntryType());
+    const std::string path = files.file("Saved.ai");
+    documents.saveDocumentAs(path);
+    documents.closeDocument();
+    const std::string saved = readBytes(path);
+    documents.openDocument(path);
+    documents.saveDocument();
+    EXPECT_EQ(readBytes(path), saved) << testCase.name << ": what was read is saved as it was";
+    documents.closeDocument();
+    const json parsed = json::parse(saved);
+    EXPECT_EQ(saved, parsed.dump(2) + "\n") << testCase.name;
+    Lines keys;
+    for (auto item = parsed.begin(); item != parsed.end(); ++item) keys.push_back(item.key());
+    EXPECT_EQ(keys, (Lines{"formatVersion", "fonts", "textFrames", "dictionary"})) << testCase.name;
+    ASSERT_EQ(parsed["textFrames"].size(), testCase.frames.size()) << testCase.name;
+    for (size_t frame = 0; frame < testCase.frames.size(); ++frame) {
+      const json& runs = parsed["textFrames"][frame]["runs"];
+      ASSERT_EQ(runs.size(), testCase.frames[frame].size()) << testCase.name;
+      for (size_t run = 0; run < runs.size(); ++run) {
+        EXPECT_EQ(runs[run].dump(), json({{"font", testCase.frames[frame][run].font},
+                                          {"text", testCase.frames[frame][run].text}}).dump())
+            << testCase.name;
+      }
+    }
+  }
+  EXPECT_TRUE(host.problems().empty());
+}
+
 TEST_F(HostDocumentsTest, RecordWrittenThroughTheSuitesIsSavedWithTheDocument) {
   documents.newDocument();
   AIDictionaryRef dict = nullptr;
@@ -299,6 +348,54 @@ TEST_F(HostDocumentsTest, FilesThisHostCannotReadAreRejectedWithTheReason) {
   EXPECT_EQ(documents.count(), 0);
   EXPECT_THROW(documents.openDocument(files.file("missing.ai")), DocumentError);
   EXPECT_THROW(documents.openDocument(files.path()), DocumentError) << "a folder";
+}
+
+// Runs are read apart from the rest of a document, but a malformed one is refused as before: which run
+// and why.
+TEST_F(HostDocumentsTest, AMalformedRunIsRefusedSayingWhichOneAndWhy) {
+  const struct {
+    const char* frames;
+    const char* reason;
+  } cases[] = {
+      {R"([{"runs": [{"font": "A", "text": "x"}, 1]}])",
+       R"(textFrames[0].runs[1]: a run is an object with "font" and "text")"},
+      {R"([{"runs": []}, {"runs": [{"font": "A", "text": "x", "size": 9}]}])",
+       R"(textFrames[1].runs[0]: unknown key "size")"},
+      {R"([{"runs": [{"text": "x", "style": "A"}]}])", R"(textFrames[0].runs[0]: unknown key "style")"},
+      {R"([{"runs": [{"text": "x"}]}])", R"(textFrames[0].runs[0]: "font" is missing)"},
+      {R"([{"runs": [{"font": "A"}]}])", R"(textFrames[0].runs[0]: "text" is missing)"},
+      {R"([{"runs": [{"font": "A", "text": 1}]}])", R"(textFrames[0].runs[0]: "text" has the wrong type)"},
+      {R"([{"runs": [{"font": null, "text": "x"}]}])", R"(textFrames[0].runs[0]: "font" has the wrong type)"},
+      {R"([{"runs": {}}])", R"(textFrames[0]: "runs" has the wrong type)"},
+      {R"([[]])", R"(textFrames[0]: a text frame is an object with "runs")"},
+  };
+  const std::string path = files.file("Runs.ai");
+  for (const auto& testCase : cases) {
+    writeBytes(path, std::string(R"({"formatVersion": 1, "textFrames": )") + testCase.frames + "}");
+    try {
+      documents.openDocument(path);
+      ADD_FAILURE() << "opened: " << testCase.frames;
+      documents.closeDocument();
+    } catch (const DocumentError& error) {
+      EXPECT_EQ(error.what(), path + ": " + testCase.reason);
+    }
+  }
+  writeBytes(path, R"({"formatVersion": 1, "textFrames": [{"runs": [{"text": "in any ", "font": "DejaVu Sans"},
+    {"font": "DejaVu Sans Bold", "text": "order"}]}]})");
+  documents.openDocument(path);
+  const AIArtHandle* art = nullptr;
+  int32_t count = 0;
+  matching->GetMatchingArt(kAITextFrameArt, &art, &count);
+  ASSERT_EQ(count, 1);
+  ATETextRangeRef range = nullptr;
+  frames->GetATETextRange(art[0], &range);
+  const char* contents = nullptr;
+  int32_t runs = 0;
+  text->GetContents(range, &contents);
+  text->CountRuns(range, &runs);
+  EXPECT_STREQ(contents, "in any order");
+  EXPECT_EQ(runs, 2);
+  text->ReleaseTextRange(range);
 }
 
 // A document whose entry "k" nests levels containers of one kind, arrays or dictionaries (each holding the
@@ -893,6 +990,117 @@ TEST_F(HostDocumentsTest, MisusedReferencesAreRecordedNotFollowed) {
   EXPECT_EQ(host.problems().size(), 6u) << "the appended entry was taken although the append failed";
 }
 
+// A record given back is used again for the next object; the references to the object it held stay
+// told apart from those to the new one, for every misuse.
+TEST_F(HostDocumentsTest, AReferenceKeptPastItsReleaseIsNeverTakenForTheObjectAfterIt) {
+  documents.newDocument();
+  AIArrayRef released = nullptr;
+  array->CreateArray(&released);
+  EXPECT_EQ(array->Release(released), 0);
+  const size_t records = documents.state().objects.records();
+  AIArrayRef next = nullptr;
+  array->CreateArray(&next);
+  EXPECT_EQ(documents.state().objects.records(), records) << "the released array's record holds the next one";
+  EXPECT_NE(next, released);
+  EXPECT_EQ(array->AppendEntry(next, entry->FromBoolean(true)), kSPNoError);
+
+  EXPECT_EQ(array->Size(released), 0);
+  EXPECT_FALSE(dictionary->IsKnown(reinterpret_cast<AIDictionaryRef>(released), dictionary->Key(kRecordKey)));
+  EXPECT_EQ(array->Release(released), 0);
+  EXPECT_EQ(host.problems(), (Lines{"AI Array Suite Size: array reference used after it was released",
+                                    "AI Dictionary Suite IsKnown: array reference passed as dictionary reference",
+                                    "AI Array Suite Release: array reference used after it was released"}));
+  EXPECT_EQ(array->Size(next), 1) << "the misuse left the next array alone";
+  EXPECT_EQ(array->Release(next), 0);
+  documents.checkHeldReferences();
+  EXPECT_EQ(host.problems().size(), 3u);
+}
+
+TEST_F(HostDocumentsTest, ArtOfAClosedDocumentStaysGoneWhenAnotherDocumentsArtTakesItsPlace) {
+  documents.newDocument();
+  documents.addTextFrame({{"DejaVu Sans", "closed"}});
+  const AIArtHandle* art = nullptr;
+  int32_t count = 0;
+  matching->GetMatchingArt(kAITextFrameArt, &art, &count);
+  ASSERT_EQ(count, 1);
+  const AIArtHandle closed = art[0];
+  documents.closeDocument();
+  const size_t records = documents.state().objects.records();
+
+  documents.newDocument();
+  documents.addTextFrame({{"DejaVu Sans", "open"}});
+  matching->GetMatchingArt(kAITextFrameArt, &art, &count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(documents.state().objects.records(), records) << "the closed frame's record holds the new one";
+  ATETextRangeRef range = nullptr;
+  EXPECT_EQ(frames->GetATETextRange(closed, &range), kSPBadParameterError);
+  EXPECT_EQ(range, nullptr);
+  EXPECT_EQ(host.problems(), Lines{"AI Text Frame Suite GetATETextRange: art of a closed document used"});
+  ASSERT_EQ(frames->GetATETextRange(art[0], &range), kSPNoError);
+  const char* contents = nullptr;
+  text->GetContents(range, &contents);
+  EXPECT_STREQ(contents, "open");
+  text->ReleaseTextRange(range);
+  EXPECT_EQ(host.problems().size(), 1u);
+}
+
+// What the host keeps for the references it handed out follows what the plug-in holds, not all it was
+// ever given: a walk over every run leaves the frames and their fonts, however many runs there were.
+TEST_F(HostDocumentsTest, AWalkOverManyRunsLeavesOnlyTheFramesAndTheirFontsRegistered) {
+  const char* faces[] = {"DejaVu Sans", "DejaVu Sans Bold", "DejaVu Serif", "DejaVu Sans Mono"};
+  const size_t frameCount = 100;
+  const size_t runsPerFrame = 100;
+  documents.newDocument();
+  for (size_t frame = 0; frame < frameCount; ++frame) {
+    std::vector<aihost::TextRunSpec> runs;
+    for (size_t run = 0; run < runsPerFrame; ++run) runs.push_back({faces[run % 4], "run " + std::to_string(run)});
+    documents.addTextFrame(runs);
+  }
+  EXPECT_EQ(runFonts().size(), frameCount * runsPerFrame);
+  const aihost::HostObjects& objects = documents.state().objects;
+  EXPECT_EQ(objects.registered(), frameCount + 4) << "the frames' art and the fonts' keys";
+  EXPECT_LE(objects.records(), frameCount + 4 + 4) << "and the range, run, features and font of the walk";
+  documents.checkHeldReferences();
+  EXPECT_TRUE(host.problems().empty());
+}
+
+// References name the registry that made them: another's, even one to a record this one uses, is unknown.
+TEST_F(HostDocumentsTest, AReferenceOfAnotherRegistryIsUnknown) {
+  aihost::HostObjects mine(host);
+  aihost::HostObjects theirs(host);
+  void* own = mine.handOut(std::make_shared<aihost::ArrayObject>(), aihost::ObjectKind::Array);
+  void* foreign = theirs.handOut(std::make_shared<aihost::ArrayObject>(), aihost::ObjectKind::Array);
+  EXPECT_NE(own, foreign);
+  EXPECT_NE(mine.use<aihost::ArrayObject>(own, aihost::ObjectKind::Array, "Size"), nullptr);
+  EXPECT_EQ(mine.use<aihost::ArrayObject>(foreign, aihost::ObjectKind::Array, "Size"), nullptr);
+  EXPECT_EQ(host.problems(), Lines{"Size: unknown array reference"});
+}
+
+// A record holds one object after another, each under a new generation of its references; one that has
+// used up its generations is put aside, so that no reference it gave out ever names a later object.
+TEST_F(HostDocumentsTest, ARecordThatHasUsedUpItsGenerationsIsNotUsedAgain) {
+  aihost::HostObjects objects(host);
+  const auto kind = aihost::ObjectKind::Array;
+  auto array = std::make_shared<aihost::ArrayObject>();
+  void* first = objects.handOut(array, kind);
+  void* last = first;
+  for (uint32_t generation = 1; generation < aihost::HostObjects::kGenerations; ++generation) {
+    objects.release(last, kind, "Release");
+    last = objects.handOut(array, kind);
+  }
+  objects.release(last, kind, "Release");
+  EXPECT_EQ(objects.records(), 1u);
+  void* next = objects.handOut(array, kind);
+  EXPECT_EQ(objects.records(), 2u);
+  EXPECT_NE(next, first);
+  EXPECT_EQ(objects.use<aihost::ArrayObject>(next, kind, "Size"), array.get());
+  EXPECT_TRUE(host.problems().empty());
+  EXPECT_EQ(objects.use<aihost::ArrayObject>(first, kind, "First"), nullptr);
+  EXPECT_EQ(objects.use<aihost::ArrayObject>(last, kind, "Last"), nullptr);
+  EXPECT_EQ(host.problems(), (Lines{"First: array reference used after it was released",
+                                    "Last: array reference used after it was released"}));
+}
+
 TEST_F(HostDocumentsTest, ReferencesKeptPastTheEndOfAMessageAreReported) {
   HostFixturePlugin plugin;
   AIDictionaryRef kept = nullptr;
@@ -1001,6 +1209,27 @@ TEST_F(HostDocumentsTest, FontsOfRunsAsTheFontSuiteReportsThem) {
   EXPECT_EQ(host.problems(), Lines{"AI Font Suite GetFontDisplayName: native must be 0"});
   documents.checkHeldReferences();
   EXPECT_EQ(host.problems().size(), 1u) << "the walk gave every text reference back";
+}
+
+TEST_F(HostDocumentsTest, AFontsTechnologyIsReadOffItsFirstFilesExtension) {
+  const struct {
+    const char* file;
+    int32_t technology;
+  } cases[] = {{"/f/A.ttf", 0},   {"/f/A.TTC", 0},      {"/f/A.otf", 1},   {"/f/a.b/A.Pfb", 2}, {"/f/A.pfm", 2},
+               {"/f/A.pfa", 2},   {"/f/A.afm", 2},      {"/f/A.woff", -1}, {"/f/A", -1},        {"/f/.ttf", -1},
+               {"/f.ttf/A", -1},  {"/f/A.ttf.bak", -1}, {"/f/A.", -1},     {"A.otf", 1}};
+  documents.newDocument();
+  for (const auto& testCase : cases) {
+    documents.defineFont(testCase.file, {testCase.file});
+    documents.addTextFrame({{testCase.file, "x"}});
+  }
+  const std::vector<AIFontKey> keys = runFonts();
+  ASSERT_EQ(keys.size(), std::size(cases));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    AIFontInfo info{};
+    EXPECT_EQ(fonts->GetFontInfo(keys[i], &info), kSPNoError);
+    EXPECT_EQ(info.technology, cases[i].technology) << cases[i].file;
+  }
 }
 
 TEST_F(HostDocumentsTest, RunsOfOneFontMergeAndMixedRangesShareNoFont) {

@@ -156,6 +156,25 @@ TEST_F(HostMessagesTest, CallingAReleasedSuiteIsRecorded) {
   host.quit();
 }
 
+// Whether a suite is held is asked on every call and kept between calls: a release in between is seen at
+// the next call.
+TEST_F(HostMessagesTest, ACallAfterTheLastReleaseIsRecordedThoughCallsBeforeItWereNot) {
+  const AIMenuSuite* menus = nullptr;
+  startWith([&](SPMessageData*) {
+    menus = plugin.acquire<AIMenuSuite>(kAIMenuSuite, kAIMenuSuiteVersion);
+    plugin.acquire<AIMenuSuite>(kAIMenuSuite, kAIMenuSuiteVersion);
+  });
+  int32_t count = 0;
+  EXPECT_EQ(menus->CountMenuGroups(&count), kSPNoError);
+  plugin.release(kAIMenuSuite, kAIMenuSuiteVersion);
+  EXPECT_EQ(menus->CountMenuGroups(&count), kSPNoError);
+  EXPECT_TRUE(problems().empty()) << "still held once";
+  plugin.release(kAIMenuSuite, kAIMenuSuiteVersion);
+  menus->CountMenuGroups(&count);
+  EXPECT_EQ(problems(), Calls{"AI Menu Suite called while the plug-in holds no acquisition of it"});
+  host.quit();
+}
+
 class HostMenusTest : public HostMessagesTest {
  protected:
   const AIMenuSuite* menus = nullptr;

@@ -119,6 +119,41 @@ TEST(ParseJson, ContainersDeeperThanAskedAreKeptEmptyWhateverTheDepth) {
   }
 }
 
+// Writes down the events of the member it is given, and has the object keep "kept" for it.
+class MemberRecorder : public aihost::JsonMemberReader {
+ public:
+  void restart() override { events.clear(); }
+  void read(Event event, std::string* text) override {
+    static const char* const names[] = {"{", "}", "[", "]", "key ", "string ", "other"};
+    events.push_back(names[static_cast<int>(event)] + (text ? *text : std::string()));
+  }
+  json kept() override { return "kept"; }
+
+  std::vector<std::string> events;
+};
+
+TEST(ParseJson, GivesTheValueOfOneMemberOfTheOutermostObjectToItsReader) {
+  const std::string big = longText('a', 5000);
+  const struct {
+    std::string text;
+    std::vector<std::string> events;
+  } cases[] = {
+      {R"({"a": [1], "m": {"m": [1, ")" + big + R"(", null, {}]}, "b": {"m": "inner"}, "c": ")" + big + "\"}",
+       {"{", "key m", "[", "other", "string " + big, "other", "{", "}", "]", "}"}},
+      {R"({"m": 5, "n": [{"m": 1}]})", {"other"}},
+      {R"({"a": "m", "b": {"m": 1}})", {}},
+      {R"([{"m": 1}])", {}},
+  };
+  for (const auto& testCase : cases) {
+    MemberRecorder recorder;
+    const json read = aihost::parseJson(testCase.text, kLevels, "m", recorder);
+    json expected = json::parse(testCase.text);
+    if (expected.is_object() && expected.contains("m")) expected["m"] = "kept";
+    EXPECT_EQ(read, expected) << testCase.text.substr(0, 60);
+    EXPECT_EQ(recorder.events, testCase.events) << testCase.text.substr(0, 60);
+  }
+}
+
 TEST(DumpJson, WritesWhatDumpWrites) {
   const std::string big = longText('a', 5000);
   const std::vector<json> values = {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "JsonText.h"
+#include "LargeBuffers.h"
 #include "TextCoding.h"
 #include "WholeFile.h"
 #include "fileio/SafeWrite.h"
@@ -202,12 +203,80 @@ std::vector<TextRunSpec> frameFromJson(const json& frame, const std::string& sou
   return runs;
 }
 
+// Reads "textFrames" straight into frames of runs while it is what a saved document holds: frames that
+// are objects of "runs" alone, runs that are objects of a text "font" and "text" alone. At anything else
+// it stops, and the file is read again whole as values, whose checks say what is wrong where. A large
+// document's runs are most of it, and are read so without a value of each.
+class FramesReader : public JsonMemberReader {
+ public:
+  void restart() override {
+    frames_.clear();
+    state_ = State::Start;
+  }
+  void read(Event event, std::string* text) override {
+    switch (state_) {
+      case State::Start: state_ = event == Event::StartArray ? State::Frames : State::Stopped; return;
+      case State::Frames:
+        if (event == Event::StartObject) frames_.emplace_back();
+        state_ = event == Event::StartObject ? State::Frame : event == Event::EndArray ? State::Read : State::Stopped;
+        return;
+      case State::Frame: state_ = event == Event::Key && *text == "runs" ? State::RunsValue : State::Stopped; return;
+      case State::RunsValue: state_ = event == Event::StartArray ? State::Runs : State::Stopped; return;
+      case State::Runs:
+        run_ = TextRunSpec{};
+        keys_ = 0;
+        state_ = event == Event::StartObject ? State::Run : event == Event::EndArray ? State::FrameEnd : State::Stopped;
+        return;
+      case State::FrameEnd: state_ = event == Event::EndObject ? State::Frames : State::Stopped; return;
+      case State::Run: readRun(event, text); return;
+      case State::RunValue:
+        if (event == Event::String) *value_ = std::move(*text);
+        state_ = event == Event::String ? State::Run : State::Stopped;
+        return;
+      case State::Read:  // the member again: read as values
+      case State::Stopped: state_ = State::Stopped; return;
+    }
+  }
+  json kept() override { return json::array(); }
+
+  // Whether the reading stopped, leaving the frames to be read from the values.
+  bool stopped() const { return state_ == State::Stopped; }
+  std::vector<std::vector<TextRunSpec>> take() { return std::move(frames_); }
+
+ private:
+  enum class State { Start, Frames, Frame, RunsValue, Runs, FrameEnd, Run, RunValue, Read, Stopped };
+  static const int kFont = 1;
+  static const int kText = 2;
+
+  void readRun(Event event, const std::string* text) {
+    const int key = event != Event::Key ? 0 : *text == "font" ? kFont : *text == "text" ? kText : 0;
+    if (key != 0) {
+      keys_ |= key;
+      value_ = key == kFont ? &run_.font : &run_.text;
+      state_ = State::RunValue;
+    } else if (event == Event::EndObject && keys_ == (kFont | kText)) {
+      frames_.back().push_back(std::move(run_));
+      state_ = State::Runs;
+    } else {
+      state_ = State::Stopped;
+    }
+  }
+
+  State state_ = State::Start;
+  std::vector<std::vector<TextRunSpec>> frames_;
+  TextRunSpec run_;
+  int keys_ = 0;  // of the run, so far
+  std::string* value_ = nullptr;  // of the key just read
+};
+
 }  // namespace
 
 DocumentContent parseDocument(const std::string& text, const std::string& source) {
   json document;
+  FramesReader frames;
   try {
-    document = parseJson(text, kMaxJsonLevels);
+    document = parseJson(text, kMaxJsonLevels, "textFrames", frames);
+    if (frames.stopped()) document = parseJson(text, kMaxJsonLevels);
   } catch (const json::exception& error) {  // a syntax error, or a number out of range
     // The parser quotes the text it last read, which may be part of a stored password: left out.
     std::string reason = error.what();
@@ -231,10 +300,12 @@ DocumentContent parseDocument(const std::string& text, const std::string& source
       content.fonts.push_back(fontFromJson(fonts[i], source, "fonts[" + std::to_string(i) + "]"));
     }
   }
-  if (document.contains("textFrames")) {
-    const json& frames = member(document, "textFrames", json::value_t::array, source, "document");
-    for (size_t i = 0; i < frames.size(); ++i) {
-      content.frames.push_back(frameFromJson(frames[i], source, "textFrames[" + std::to_string(i) + "]"));
+  if (!frames.stopped()) {
+    content.frames = frames.take();
+  } else if (document.contains("textFrames")) {
+    const json& items = member(document, "textFrames", json::value_t::array, source, "document");
+    for (size_t i = 0; i < items.size(); ++i) {
+      content.frames.push_back(frameFromJson(items[i], source, "textFrames[" + std::to_string(i) + "]"));
     }
   }
   if (document.contains("dictionary")) {
@@ -244,8 +315,6 @@ DocumentContent parseDocument(const std::string& text, const std::string& source
 }
 
 std::string serializeDocument(const DocumentContent& content) {
-  json document = json::object();
-  document[kVersionKey] = Documents::kFormatVersion;
   json fonts = json::array();
   for (const FontDefinition& definition : content.fonts) {
     json font = {{"name", definition.name}, {"files", definition.files}};
@@ -253,22 +322,43 @@ std::string serializeDocument(const DocumentContent& content) {
     if (!definition.activated) font["activated"] = false;
     fonts.push_back(std::move(font));
   }
-  document["fonts"] = std::move(fonts);
-  json frames = json::array();
+  const json dictionary = dictionaryToJson(content.dictionary);
+  // The text dumpJson makes of the whole document, with the runs, most of a large document, written
+  // without a value of each first. Room for all of it at once, a little more than it takes: a string
+  // that outgrows its room takes twice as much.
+  const size_t kPerRun = 80;  // the keys, quotes, separators, line breaks and indentation: 64
+  const size_t kPerFrame = 64;
+  size_t length = jsonTextLength(fonts) + jsonTextLength(dictionary) + 256;
   for (const auto& runs : content.frames) {
-    json items = json::array();
-    for (const TextRunSpec& run : runs) {
-      json item = json::object();
-      item.emplace("font", run.font);
-      item.emplace("text", run.text);
-      items.push_back(std::move(item));
-    }
-    frames.push_back({{"runs", std::move(items)}});
+    length += kPerFrame;
+    for (const TextRunSpec& run : runs) length += run.font.size() + run.text.size() + kPerRun;
   }
-  document["textFrames"] = std::move(frames);
-  document["dictionary"] = dictionaryToJson(content.dictionary);
-  std::string text = dumpJson(document);
-  text += '\n';
+  std::string text;
+  reserveLarge(text, length);
+  text += "{\n  \"";
+  text += kVersionKey;
+  text += "\": " + std::to_string(Documents::kFormatVersion) + ",\n  \"fonts\": ";
+  dumpJsonInto(fonts, 2, text);
+  text += ",\n  \"textFrames\": ";
+  if (content.frames.empty()) text += "[]";
+  for (size_t frame = 0; frame < content.frames.size(); ++frame) {
+    text += frame == 0 ? "[\n    {\n      \"runs\": " : ",\n    {\n      \"runs\": ";
+    const std::vector<TextRunSpec>& runs = content.frames[frame];
+    if (runs.empty()) text += "[]";
+    for (size_t run = 0; run < runs.size(); ++run) {
+      text += run == 0 ? "[\n        {\n          \"font\": " : ",\n        {\n          \"font\": ";
+      appendJsonString(runs[run].font, text);
+      text += ",\n          \"text\": ";
+      appendJsonString(runs[run].text, text);
+      text += "\n        }";
+    }
+    if (!runs.empty()) text += "\n      ]";
+    text += "\n    }";
+  }
+  if (!content.frames.empty()) text += "\n  ]";
+  text += ",\n  \"dictionary\": ";
+  dumpJsonInto(dictionary, 2, text);
+  text += "\n}\n";
   return text;
 }
 

@@ -54,8 +54,9 @@ struct FontRecord : HostObject {
   bool isActivated() const { return activated && !files.empty(); }
 };
 
+// A run's font is the record of the name the run gives (its name), so a document of many runs keeps
+// each name once.
 struct TextRun {
-  std::string fontName;
   std::string text;
   std::shared_ptr<FontRecord> font;
 };
@@ -85,10 +86,16 @@ struct FilePathObject : HostObject {
 };
 
 // A stretch of one frame's text as runs of uniform font (adjacent runs of one font merged, empty runs
-// left out), with its text.
+// left out), with its text and the fonts of its characters in text order, each once.
 struct TextRangeObject : HostObject {
-  std::vector<TextRun> runs;
+  struct Run {
+    size_t begin;  // of the run's text in contents
+    size_t end;
+    std::shared_ptr<FontRecord> font;
+  };
   std::string contents;
+  std::vector<Run> runs;
+  std::vector<std::shared_ptr<FontRecord>> fonts;
 };
 
 struct CharFeaturesObject : HostObject {

@@ -59,19 +59,24 @@ DocumentContent contentOf(const Document& document, const std::string& folder) {
     }
     content.fonts.push_back(definition);
   }
+  content.frames.reserve(document.frames.size());
   for (const auto& frame : document.frames) {
     std::vector<TextRunSpec> runs;
-    for (const TextRun& run : frame->runs) runs.push_back(TextRunSpec{run.fontName, run.text});
-    content.frames.push_back(runs);
+    runs.reserve(frame->runs.size());
+    for (const TextRun& run : frame->runs) runs.push_back(TextRunSpec{run.font->name, run.text});
+    content.frames.push_back(std::move(runs));
   }
   content.dictionary = dictionaryValueOf(*document.dictionary);
   return content;
 }
 
-void addFrame(Documents::State& state, Document& document, const std::vector<TextRunSpec>& runs) {
+void addFrame(Documents::State& state, Document& document, std::vector<TextRunSpec> runs) {
   auto frame = std::make_shared<TextFrame>();
-  for (const TextRunSpec& run : runs) frame->runs.push_back(TextRun{run.font, run.text, state.fontFor(&document, run.font)});
-  document.frames.push_back(frame);
+  frame->runs.reserve(runs.size());
+  for (TextRunSpec& run : runs) {
+    frame->runs.push_back(TextRun{std::move(run.text), state.fontFor(&document, run.font)});
+  }
+  document.frames.push_back(std::move(frame));
 }
 
 }  // namespace
@@ -112,7 +117,6 @@ void Documents::installSuites() {
 
 void Documents::reset() {
   State& state = *state_;
-  for (auto& document : state.documents) document->gone = true;
   state.documents.clear();
   state.current = -1;
   state.untitledCount = 0;
@@ -150,7 +154,8 @@ void Documents::openDocument(const std::string& path) {
   for (const FontDefinition& definition : content.fonts) {
     document->definedFonts[definition.name] = fontDefinedBy(definition, document);
   }
-  for (const auto& runs : content.frames) addFrame(state, *document, runs);
+  document->frames.reserve(content.frames.size());
+  for (auto& runs : content.frames) addFrame(state, *document, std::move(runs));
   document->dictionary = makeDictionaryObject(std::move(content.dictionary));
 
   state.documents.push_back(document);
@@ -197,8 +202,8 @@ void Documents::closeDocument() {
   State& state = *state_;
   state.requireCurrent();
   auto closing = state.documents[state.current];
-  closing->gone = true;
-  for (auto& frame : closing->frames) frame->gone = true;
+  state.objects.forget(*closing);
+  for (const auto& frame : closing->frames) state.objects.forget(*frame);
   state.documents.erase(state.documents.begin() + state.current);
   const int32_t left = static_cast<int32_t>(state.documents.size());
   state.current = left == 0 ? -1 : std::min(state.current, left - 1);
@@ -233,7 +238,7 @@ void Documents::defineFont(const std::string& name, const std::vector<std::strin
   document.definedFonts[name] = font;
   for (auto& frame : document.frames) {
     for (TextRun& run : frame->runs) {
-      if (run.fontName == name) run.font = font;
+      if (run.font->name == name) run.font = font;
     }
   }
   document.modified = true;

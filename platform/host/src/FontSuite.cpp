@@ -23,10 +23,16 @@ FontRecord* fontOf(State& state, AIFontKey font, const char* where) {
   return font ? state.objects.use<FontRecord>(font, ObjectKind::FontKey, where) : nullptr;
 }
 
-// 0 TrueType, 1 OpenType CFF, 2 Type 1, -1 unknown: from the first file's extension.
+// 0 TrueType, 1 OpenType CFF, 2 Type 1, -1 unknown: from the first file's extension (asked for every
+// run of a document, so read off the text without a path object).
 int32_t technologyOf(const FontRecord& font) {
   if (font.files.empty()) return -1;
-  std::string extension = std::filesystem::path(font.files.front()).extension().string();
+  const std::string& file = font.files.front();
+  const size_t nameStart = file.rfind('/') + 1;  // 0 without a separator
+  const size_t dot = file.rfind('.');
+  // A name that only starts with a dot has no extension.
+  if (dot == std::string::npos || dot <= nameStart) return -1;
+  std::string extension = file.substr(dot);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension == ".ttf" || extension == ".ttc") return 0;

@@ -341,7 +341,7 @@ Host* Host::current() { return gCurrentHost.load(); }
 
 Host* Host::forSuite(const char* suiteName) {
   Host* host = current();
-  if (host && !host->suites().isAcquired(suiteName))
+  if (host && !host->suites().isAcquiredConstant(suiteName))
     host->recordProblem(std::string(suiteName) + " called while the plug-in holds no acquisition of it");
   return host;
 }

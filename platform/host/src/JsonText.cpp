@@ -31,18 +31,18 @@ struct Lifted {
   std::vector<size_t> places;
 };
 
-// The text with each long plain string value replaced by "". Keys and everything else are copied as
-// they are; a text that is not JSON comes out as something that is not JSON either.
+// The text with each long plain string value replaced by "", or "" when there is none. Keys and
+// everything else are copied as they are, a stretch at a time; a text that is not JSON comes out as
+// something that is not JSON either.
 std::string liftLongStrings(const std::string& text, Lifted& lifted) {
   std::string shortened;
-  shortened.reserve(text.size() < 2 * kLiftedLength ? text.size() : text.size() / 8);
   const char* const end = text.data() + text.size();
   const char* at = text.data();
+  const char* copied = at;  // the text before it is in shortened
   size_t place = 0;
   while (at != end) {
     const char* open = static_cast<const char*>(std::memchr(at, '"', static_cast<size_t>(end - at)));
     if (!open) break;
-    shortened.append(at, open + 1);
     // The closing quote: the first one not escaped.
     const char* close = open + 1;
     for (;;) {
@@ -53,118 +53,49 @@ std::string liftLongStrings(const std::string& text, Lifted& lifted) {
       if (backslashes % 2 == 0) break;
       ++close;
     }
-    if (!close) {
-      at = open + 1;
-      break;
-    }
+    if (!close) break;
     const char* next = close + 1;
     while (next != end && isJsonBlank(*next)) ++next;
     const bool key = next != end && *next == ':';
     const size_t length = static_cast<size_t>(close - open - 1);
     if (!key && length >= kLiftedLength && isPlain(open + 1, close)) {
+      if (lifted.texts.empty()) reserveLarge(shortened, text.size() - length);
+      shortened.append(copied, open + 1);
+      copied = close;
       lifted.texts.emplace_back();
       reserveLarge(lifted.texts.back(), length);
       lifted.texts.back().assign(open + 1, close);
       lifted.places.push_back(place);
-    } else {
-      shortened.append(open + 1, close);
     }
     if (!key) ++place;
-    shortened += '"';
     at = close + 1;
   }
-  shortened.append(at, end);
+  if (!lifted.texts.empty()) shortened.append(copied, end);
   return shortened;
 }
 
-// text as a JSON string; one with nothing to escape goes as it stands.
-void appendString(const std::string& text, std::string& out) {
-  if (!isPlain(text.data(), text.data() + text.size())) {
-    out += json(text).dump();
-    return;
-  }
-  out += '"';
-  out += text;
-  out += '"';
-}
-
-void dumpInto(const json& value, size_t indent, std::string& out) {
-  const size_t kStep = 2;
-  switch (value.type()) {
-    case json::value_t::object: {
-      if (value.empty()) {
-        out += "{}";
-        return;
-      }
-      out += "{\n";
-      size_t left = value.size();
-      for (auto member = value.begin(); member != value.end(); ++member) {
-        out.append(indent + kStep, ' ');
-        appendString(member.key(), out);
-        out += ": ";
-        dumpInto(member.value(), indent + kStep, out);
-        out += --left > 0 ? ",\n" : "\n";
-      }
-      out.append(indent, ' ');
-      out += '}';
-      return;
-    }
-    case json::value_t::array: {
-      if (value.empty()) {
-        out += "[]";
-        return;
-      }
-      out += "[\n";
-      size_t left = value.size();
-      for (const json& element : value) {
-        out.append(indent + kStep, ' ');
-        dumpInto(element, indent + kStep, out);
-        out += --left > 0 ? ",\n" : "\n";
-      }
-      out.append(indent, ' ');
-      out += ']';
-      return;
-    }
-    case json::value_t::string: appendString(value.get_ref<const std::string&>(), out); return;
-    default: out += value.dump(); return;
-  }
-}
-
-// Roughly the length of value's text, to make room for it at once.
-size_t textLengthOf(const json& value) {
-  const size_t kPerValue = 16;  // quotes, separators, a line break and some indentation
-  switch (value.type()) {
-    case json::value_t::object: {
-      size_t length = kPerValue;
-      for (auto member = value.begin(); member != value.end(); ++member) {
-        length += member.key().size() + textLengthOf(member.value());
-      }
-      return length;
-    }
-    case json::value_t::array: {
-      size_t length = kPerValue;
-      for (const json& element : value) length += textLengthOf(element);
-      return length;
-    }
-    case json::value_t::string: return value.get_ref<const std::string&>().size() + kPerValue;
-    default: return kPerValue + 8;
-  }
-}
-
-// Builds the value from the parser's events as the parser's own reader does, with two differences: a
+// Builds the value from the parser's events as the parser's own reader does, with three differences: a
 // container that would stand inside maxLevels others is added empty and everything the text holds inside
-// it is passed over (counted, not kept), and the string values lifted out of the text go back in their
-// places. Nothing here recurses, so any depth of text costs only the time to read it.
+// it is passed over (counted, not kept), the string values lifted out of the text go back in their
+// places, and the events of the value of the outermost object's member named divertedKey, when one is
+// given, go to a member reader instead. Nothing here recurses, so any depth of text costs only the time
+// to read it.
 class BoundedReader {
  public:
-  BoundedReader(size_t maxLevels, Lifted* lifted) : maxLevels_(maxLevels), lifted_(lifted) {}
+  using Event = JsonMemberReader::Event;
 
-  bool null() { return add(nullptr); }
-  bool boolean(bool value) { return add(value); }
-  bool number_integer(json::number_integer_t value) { return add(value); }
-  bool number_unsigned(json::number_unsigned_t value) { return add(value); }
-  bool number_float(json::number_float_t value, const json::string_t&) { return add(value); }
-  bool binary(json::binary_t& value) { return add(std::move(value)); }
+  BoundedReader(size_t maxLevels, Lifted* lifted, const char* divertedKey = nullptr,
+                JsonMemberReader* diverted = nullptr)
+      : maxLevels_(maxLevels), lifted_(lifted), divertedKey_(divertedKey), diverted_(diverted) {}
+
+  bool null() { return diverting_ ? divert(Event::OtherValue) : add(nullptr); }
+  bool boolean(bool value) { return diverting_ ? divert(Event::OtherValue) : add(value); }
+  bool number_integer(json::number_integer_t value) { return diverting_ ? divert(Event::OtherValue) : add(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return diverting_ ? divert(Event::OtherValue) : add(value); }
+  bool number_float(json::number_float_t value, const json::string_t&) {
+    return diverting_ ? divert(Event::OtherValue) : add(value);
+  }
+  bool binary(json::binary_t& value) { return diverting_ ? divert(Event::OtherValue) : add(std::move(value)); }
   bool string(json::string_t& value) {
     // Every string value counts, also one passed over, as liftLongStrings counted them.
     if (lifted_) {
@@ -173,16 +104,20 @@ class BoundedReader {
       }
       ++place_;
     }
-    return add(std::move(value));
+    return diverting_ ? divert(Event::String, &value) : add(std::move(value));
   }
   bool key(json::string_t& name) {
-    if (passedOver_ == 0) member_ = &(*open_.back())[name];
+    if (diverting_) return divert(Event::Key, &name);
+    if (passedOver_ == 0) {
+      member_ = &(*open_.back())[name];
+      diverting_ = diverted_ && open_.size() == 1 && name == divertedKey_;
+    }
     return true;
   }
-  bool start_object(size_t) { return open(json::object()); }
-  bool start_array(size_t) { return open(json::array()); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
+  bool start_object(size_t) { return diverting_ ? divert(Event::StartObject) : open(json::object()); }
+  bool start_array(size_t) { return diverting_ ? divert(Event::StartArray) : open(json::array()); }
+  bool end_object() { return diverting_ ? divert(Event::EndObject) : close(); }
+  bool end_array() { return diverting_ ? divert(Event::EndArray) : close(); }
   template <class Exception>
   bool parse_error(size_t, const std::string&, const Exception& error) {
     throw error;
@@ -233,9 +168,23 @@ class BoundedReader {
     }
     return true;
   }
+  // Passes an event of the diverted value on; once the value is whole, the member holds what the
+  // member reader keeps for it.
+  bool divert(Event event, std::string* text = nullptr) {
+    if (event == Event::StartObject || event == Event::StartArray) ++divertedLevels_;
+    if (event == Event::EndObject || event == Event::EndArray) --divertedLevels_;
+    diverted_->read(event, text);
+    if (divertedLevels_ == 0) {
+      *member_ = diverted_->kept();
+      diverting_ = false;
+    }
+    return true;
+  }
 
   const size_t maxLevels_;
   Lifted* const lifted_;
+  const char* const divertedKey_;
+  JsonMemberReader* const diverted_;
   json root_;
   std::vector<json*> open_;  // the containers being filled, outermost first
   json* member_ = nullptr;   // where the value after a key goes
@@ -243,32 +192,118 @@ class BoundedReader {
   bool cut_ = false;
   size_t place_ = 0;  // of the next string value among all string values
   size_t next_ = 0;   // the next lifted string to put back
+  bool diverting_ = false;
+  size_t divertedLevels_ = 0;  // open inside the diverted value
 };
 
-}  // namespace
-
-std::string dumpJson(const json& value) {
-  std::string out;
-  reserveLarge(out, textLengthOf(value));
-  dumpInto(value, 0, out);
-  return out;
-}
-
-json parseJson(const std::string& text, size_t maxLevels, bool* cut) {
+// parseJson, with the member's value diverted to reader when they are given.
+json readJson(const std::string& text, size_t maxLevels, bool* cut, const char* member, JsonMemberReader* reader) {
   Lifted lifted;
   const std::string shortened = liftLongStrings(text, lifted);
   if (!lifted.texts.empty()) {
     try {
-      BoundedReader reader(maxLevels, &lifted);
-      json::sax_parse(shortened, &reader);
-      if (reader.putAllBack()) return reader.take(cut);
+      if (reader) reader->restart();
+      BoundedReader bounded(maxLevels, &lifted, member, reader);
+      json::sax_parse(shortened, &bounded);
+      if (bounded.putAllBack()) return bounded.take(cut);
     } catch (const json::exception&) {
       // Reported below, from the text as it was, so that the error's line and column are right.
     }
   }
-  BoundedReader reader(maxLevels, nullptr);
-  json::sax_parse(text, &reader);
-  return reader.take(cut);
+  if (reader) reader->restart();
+  BoundedReader bounded(maxLevels, nullptr, member, reader);
+  json::sax_parse(text, &bounded);
+  return bounded.take(cut);
+}
+
+}  // namespace
+
+// One with nothing to escape goes as it stands.
+void appendJsonString(const std::string& text, std::string& out) {
+  if (!isPlain(text.data(), text.data() + text.size())) {
+    out += json(text).dump();
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+void dumpJsonInto(const json& value, size_t indent, std::string& out) {
+  const size_t kStep = 2;
+  switch (value.type()) {
+    case json::value_t::object: {
+      if (value.empty()) {
+        out += "{}";
+        return;
+      }
+      out += "{\n";
+      size_t left = value.size();
+      for (auto member = value.begin(); member != value.end(); ++member) {
+        out.append(indent + kStep, ' ');
+        appendJsonString(member.key(), out);
+        out += ": ";
+        dumpJsonInto(member.value(), indent + kStep, out);
+        out += --left > 0 ? ",\n" : "\n";
+      }
+      out.append(indent, ' ');
+      out += '}';
+      return;
+    }
+    case json::value_t::array: {
+      if (value.empty()) {
+        out += "[]";
+        return;
+      }
+      out += "[\n";
+      size_t left = value.size();
+      for (const json& element : value) {
+        out.append(indent + kStep, ' ');
+        dumpJsonInto(element, indent + kStep, out);
+        out += --left > 0 ? ",\n" : "\n";
+      }
+      out.append(indent, ' ');
+      out += ']';
+      return;
+    }
+    case json::value_t::string: appendJsonString(value.get_ref<const std::string&>(), out); return;
+    default: out += value.dump(); return;
+  }
+}
+
+size_t jsonTextLength(const json& value) {
+  const size_t kPerValue = 16;  // quotes, separators, a line break and some indentation
+  switch (value.type()) {
+    case json::value_t::object: {
+      size_t length = kPerValue;
+      for (auto member = value.begin(); member != value.end(); ++member) {
+        length += member.key().size() + jsonTextLength(member.value());
+      }
+      return length;
+    }
+    case json::value_t::array: {
+      size_t length = kPerValue;
+      for (const json& element : value) length += jsonTextLength(element);
+      return length;
+    }
+    case json::value_t::string: return value.get_ref<const std::string&>().size() + kPerValue;
+    default: return kPerValue + 8;
+  }
+}
+
+std::string dumpJson(const json& value) {
+  std::string out;
+  reserveLarge(out, jsonTextLength(value));
+  dumpJsonInto(value, 0, out);
+  return out;
+}
+
+json parseJson(const std::string& text, size_t maxLevels, bool* cut) {
+  return readJson(text, maxLevels, cut, nullptr, nullptr);
+}
+
+json parseJson(const std::string& text, size_t maxLevels, const char* member, JsonMemberReader& reader) {
+  return readJson(text, maxLevels, nullptr, member, &reader);
 }
 
 }  // namespace aihost

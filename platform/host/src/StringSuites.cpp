@@ -1,6 +1,7 @@
 // The Unicode String and File Path suites: caller-owned strings and paths, UTF-8 inside, "/" as the
 // separator.
 #include <cstring>
+#include <string_view>
 
 #include "DocumentSuiteTables.h"
 #include "DocumentsState.h"
@@ -113,23 +114,23 @@ AIErr stringLength(AIUnicodeStringRef string, int32_t* length) {
 
 // ---- File Path suite ----
 
-std::string withoutTrailingSeparators(std::string text) {
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
+std::string_view withoutTrailingSeparators(std::string_view text) {
+  while (text.size() > 1 && text.back() == '/') text.remove_suffix(1);
   return text;
 }
 
 std::string lastComponent(const std::string& text) {
-  const std::string trimmed = withoutTrailingSeparators(text);
+  const std::string_view trimmed = withoutTrailingSeparators(text);
   if (trimmed == "/") return "";
   const size_t separator = trimmed.rfind('/');
-  return separator == std::string::npos ? trimmed : trimmed.substr(separator + 1);
+  return std::string(separator == std::string_view::npos ? trimmed : trimmed.substr(separator + 1));
 }
 
 std::string parentOf(const std::string& text) {
-  const std::string trimmed = withoutTrailingSeparators(text);
+  const std::string_view trimmed = withoutTrailingSeparators(text);
   const size_t separator = trimmed.rfind('/');
-  if (separator == std::string::npos) return "";
-  return separator == 0 ? "/" : trimmed.substr(0, separator);
+  if (separator == std::string_view::npos) return "";
+  return separator == 0 ? "/" : std::string(trimmed.substr(0, separator));
 }
 
 AIErr newPath(AIFilePathRef* file) { return newObject<FilePathObject>(kAIFilePathSuite, file, ObjectKind::FilePath); }

@@ -41,7 +41,21 @@ AIBoolean isEqual(const char* a, const char* b) { return a && b && std::strcmp(a
 
 const SPBasicSuite kBasicSuite = {&acquireSuite, &releaseSuite, &isEqual};
 
+std::atomic<uint64_t> gNextVersion{1};
+
+// An answer of isAcquiredConstant, good while its registry's version is the one it was given at.
+struct Answer {
+  const SuiteRegistry* registry;
+  const char* name;
+  uint64_t version;
+  bool acquired;
+};
+const size_t kAnswersKept = 16;
+thread_local Answer tAnswers[kAnswersKept];
+
 }  // namespace
+
+SuiteRegistry::SuiteRegistry() : version_(gNextVersion++) {}
 
 void SuiteRegistry::add(const char* name, int32_t version, const void* table) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -60,6 +74,8 @@ SPErr SuiteRegistry::acquire(const char* name, int32_t version, const void** tab
   if (found == tables_.end() || refused_.count(name)) return kSPSuiteNotFoundError;
   *table = found->second;
   ++counts_[found->first];
+  ++countsByName_[std::string_view(found->first.first)];
+  version_ = gNextVersion++;
   return kSPNoError;
 }
 
@@ -68,6 +84,9 @@ SPErr SuiteRegistry::release(const char* name, int32_t version) {
   auto count = counts_.find({name, version});
   if (count == counts_.end()) return kSPSuiteNotFoundError;
   if (--count->second == 0) counts_.erase(count);
+  auto byName = countsByName_.find(name);
+  if (--byName->second == 0) countsByName_.erase(byName);
+  version_ = gNextVersion++;
   return kSPNoError;
 }
 
@@ -77,10 +96,18 @@ int32_t SuiteRegistry::acquired(const std::string& name, int32_t version) const 
   return count == counts_.end() ? 0 : count->second;
 }
 
-bool SuiteRegistry::isAcquired(const std::string& name) const {
+bool SuiteRegistry::isAcquired(std::string_view name) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto first = counts_.lower_bound({name, INT32_MIN});
-  return first != counts_.end() && first->first.first == name;
+  return countsByName_.find(name) != countsByName_.end();
+}
+
+bool SuiteRegistry::isAcquiredConstant(const char* name) const {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(name);
+  Answer& kept = tAnswers[(address ^ address >> 4 ^ address >> 8) % kAnswersKept];
+  if (kept.registry == this && kept.name == name && kept.version == version_.load()) return kept.acquired;
+  std::lock_guard<std::mutex> lock(mutex_);
+  kept = Answer{this, name, version_.load(), countsByName_.find(name) != countsByName_.end()};
+  return kept.acquired;
 }
 
 const SPBasicSuite* SuiteRegistry::basicSuite() const { return &kBasicSuite; }
@@ -89,6 +116,8 @@ std::map<std::pair<std::string, int32_t>, int32_t> SuiteRegistry::forgetAcquisit
   std::lock_guard<std::mutex> lock(mutex_);
   std::map<std::pair<std::string, int32_t>, int32_t> leaked;
   leaked.swap(counts_);
+  countsByName_.clear();
+  version_ = gNextVersion++;
   return leaked;
 }
 

@@ -15,27 +15,21 @@ TextRangeObject* rangeOf(State& state, ATETextRangeRef range, const char* where)
   return range ? state.objects.use<TextRangeObject>(range, ObjectKind::TextRange, where) : nullptr;
 }
 
-ATETextRangeRef newRange(State& state, const std::vector<TextRun>& runs) {
-  auto range = std::make_shared<TextRangeObject>();
-  for (const TextRun& run : runs) {
-    range->contents += run.text;
-    if (run.text.empty()) continue;
-    if (!range->runs.empty() && range->runs.back().font == run.font) {
-      range->runs.back().text += run.text;
-    } else {
-      range->runs.push_back(run);
-    }
+// Adds text in font at the end of range.
+void append(TextRangeObject& range, const std::string& text, const std::shared_ptr<FontRecord>& font) {
+  if (text.empty()) return;
+  const size_t begin = range.contents.size();
+  range.contents += text;
+  if (!range.runs.empty() && range.runs.back().font == font) {
+    range.runs.back().end = range.contents.size();
+    return;
   }
-  return reinterpret_cast<ATETextRangeRef>(state.objects.handOut(range, ObjectKind::TextRange));
+  range.runs.push_back(TextRangeObject::Run{begin, range.contents.size(), font});
+  if (std::find(range.fonts.begin(), range.fonts.end(), font) == range.fonts.end()) range.fonts.push_back(font);
 }
 
-// The fonts of the range's characters, in text order, each once.
-std::vector<std::shared_ptr<FontRecord>> charFonts(const TextRangeObject& range) {
-  std::vector<std::shared_ptr<FontRecord>> fonts;
-  for (const TextRun& run : range.runs) {
-    if (std::find(fonts.begin(), fonts.end(), run.font) == fonts.end()) fonts.push_back(run.font);
-  }
-  return fonts;
+ATETextRangeRef handOutRange(State& state, const std::shared_ptr<TextRangeObject>& range) {
+  return reinterpret_cast<ATETextRangeRef>(state.objects.handOut(range, ObjectKind::TextRange));
 }
 
 ATEFontRef newEngineFont(State& state, const std::shared_ptr<FontRecord>& font) {
@@ -77,7 +71,10 @@ AIErr getATETextRange(AIArtHandle frame, ATETextRangeRef* range) {
     *range = nullptr;
     auto* textFrame = state.objects.use<TextFrame>(frame, ObjectKind::Art, "AI Text Frame Suite GetATETextRange");
     if (!textFrame) return kSPBadParameterError;
-    *range = newRange(state, textFrame->runs);
+    auto text = std::make_shared<TextRangeObject>();
+    text->runs.reserve(textFrame->runs.size());
+    for (const TextRun& run : textFrame->runs) append(*text, run.text, run.font);
+    *range = handOutRange(state, text);
     return kSPNoError;
   });
 }
@@ -115,7 +112,12 @@ AIErr countRuns(ATETextRangeRef range, int32_t* count) {
 AIErr getRun(ATETextRangeRef range, int32_t index, ATETextRangeRef* run) {
   return readRange(range, run, "ATE Text Suite GetRun", [&](State& state, TextRangeObject& object, ATETextRangeRef& out) {
     if (index < 0 || index >= static_cast<int32_t>(object.runs.size())) return kSPBadParameterError;
-    out = newRange(state, {object.runs[index]});
+    const TextRangeObject::Run& run = object.runs[index];
+    auto part = std::make_shared<TextRangeObject>();
+    part->contents.assign(object.contents, run.begin, run.end - run.begin);
+    part->runs.push_back(TextRangeObject::Run{0, part->contents.size(), run.font});
+    part->fonts.push_back(run.font);
+    out = handOutRange(state, part);
     return kSPNoError;
   });
 }
@@ -124,8 +126,7 @@ AIErr getCharFeatures(ATETextRangeRef range, ATECharFeaturesRef* features) {
   return readRange(range, features, "ATE Text Suite GetCharFeatures",
                    [](State& state, TextRangeObject& object, ATECharFeaturesRef& out) {
                      auto shared = std::make_shared<CharFeaturesObject>();
-                     const auto fonts = charFonts(object);
-                     if (fonts.size() == 1) shared->font = fonts.front();
+                     if (object.fonts.size() == 1) shared->font = object.fonts.front();
                      out = reinterpret_cast<ATECharFeaturesRef>(state.objects.handOut(shared, ObjectKind::CharFeatures));
                      return kSPNoError;
                    });
@@ -151,16 +152,15 @@ AIErr releaseFont(ATEFontRef font) { return releaseObject(font, ObjectKind::Text
 
 AIErr countCharFonts(ATETextRangeRef range, int32_t* count) {
   return readRange(range, count, "ATE Text Suite CountCharFonts", [](State&, TextRangeObject& object, int32_t& out) {
-    out = static_cast<int32_t>(charFonts(object).size());
+    out = static_cast<int32_t>(object.fonts.size());
     return kSPNoError;
   });
 }
 
 AIErr getCharFont(ATETextRangeRef range, int32_t index, ATEFontRef* font) {
   return readRange(range, font, "ATE Text Suite GetCharFont", [&](State& state, TextRangeObject& object, ATEFontRef& out) {
-    const auto fonts = charFonts(object);
-    if (index < 0 || index >= static_cast<int32_t>(fonts.size())) return kSPBadParameterError;
-    out = newEngineFont(state, fonts[index]);
+    if (index < 0 || index >= static_cast<int32_t>(object.fonts.size())) return kSPBadParameterError;
+    out = newEngineFont(state, object.fonts[index]);
     return kSPNoError;
   });
 }

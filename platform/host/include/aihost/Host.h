@@ -126,6 +126,7 @@ class Host {
   static Host* current();
   // The current host for a function of suiteName; records a problem when the plug-in calls it while
   // it holds no acquisition of that suite (a table used after its release). Null when there is no host.
+  // suiteName is one of the suite name constants.
   static Host* forSuite(const char* suiteName);
 
   struct Impl;
