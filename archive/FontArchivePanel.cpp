@@ -264,14 +264,12 @@ void Plugin::onUpdateArchive() {
 
 void Plugin::onExtractArchive() {
   extractButton.unfocus();
-  if (gGlobals.requirePassword) {
-    std::string entered = passwordField.text();
-    if (entered.empty() && gGlobals.freeMode) entered = extractOnlyPassword;
-    gGlobals.password = entered;
-  }
+  // What the panel holds, whatever the check box says: the record decides whether a password is needed.
+  std::string entered = passwordField.text();
+  if (entered.empty() && gGlobals.freeMode) entered = extractOnlyPassword;
   // A committed password serves the one extraction that follows it.
   extractOnlyPassword.clear();
-  extractArchive();
+  extractArchive(entered);
 }
 
 void Plugin::onFlyoutEntry() {

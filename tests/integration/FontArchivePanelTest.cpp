@@ -2,6 +2,7 @@
 // its switch, check box, password field, buttons and flyout entry do, driven through the host's
 // automation as a user clicks and types.
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -42,11 +43,25 @@ const aihost::ImageSet kPanelIcon = {16700, 0, 16701, 0, 0, 16704, 0, 16705, 0, 
 
 std::vector<double> box(const aihost::Frame& frame) { return {frame.x, frame.y, frame.width, frame.height}; }
 
-// A complete record requiring password, written on the computer machine.
-EntryValue archiveRecord(const std::string& password, const std::string& machine) {
-  return recordOf({EntryValue::makeBoolean(!password.empty()), EntryValue::makeString(password),
+// A complete record written on the computer machine.
+EntryValue archiveRecord(bool required, const std::string& password, const std::string& machine) {
+  return recordOf({EntryValue::makeBoolean(required), EntryValue::makeString(password),
                    EntryValue::makeBinary(kZipBytes), EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans"),
                    EntryValue::makeString(machine)});
+}
+
+// The same, requiring password when there is one.
+EntryValue archiveRecord(const std::string& password, const std::string& machine) {
+  return archiveRecord(!password.empty(), password, machine);
+}
+
+// What an archive's record lets through: nothing to ask when it holds no archive or does not require a
+// password; otherwise its stored password, "" letting any answer through.
+using Protection = std::optional<std::string>;
+
+Protection protectionOf(const std::vector<EntryValue>& record) {
+  if (record.size() <= 2 || !record[0].boolean) return std::nullopt;
+  return record[1].bytes;
 }
 
 class FontArchivePanel : public ArchiveTest {
@@ -109,14 +124,21 @@ class FontArchivePanel : public ArchiveTest {
   void waitForRefresh() { host().clock().advance(3.0); }
 
   // "Poster.ai" with one line of DejaVu Sans and, when given, a record, opened as a user opens it.
-  std::string openPoster(const std::optional<EntryValue>& record = std::nullopt) {
-    const std::string path = savedDocument("Poster.ai", {{{"DejaVu Sans", "Harbour Lights"}}});
-    if (record) documents().setDictionaryEntry(kRecordKey, *record);
-    documents().saveDocument();
-    documents().closeDocument();
+  std::string openPoster(const std::optional<EntryValue>& record = std::nullopt) { return openSaved("Poster", record); }
+  // The same for a document named name.
+  std::string openSaved(const std::string& name, const std::optional<EntryValue>& record) {
+    const std::string path = savedAndClosed(name, record);
     documents().openDocument(path);
     return path;
   }
+  std::string savedAndClosed(const std::string& name, const std::optional<EntryValue>& record) {
+    const std::string path = savedDocument(name + ".ai", {{{"DejaVu Sans", "Harbour Lights"}}});
+    if (record) documents().setDictionaryEntry(kRecordKey, *record);
+    documents().saveDocument();
+    documents().closeDocument();
+    return path;
+  }
+  Protection storedProtection() { return protectionOf(recordEntries()); }
   std::string extracted() { return docs_.file("Poster_fonts.zip"); }
 
   std::string prefsFile() { return home_.file("Norvale/Typecove 23/Preferences"); }
@@ -449,6 +471,63 @@ TEST_F(FontArchivePanel, SettingsChangeKeepsAnotherComputersArchiveUntilARebuild
     EXPECT_EQ(rebuilt[1], EntryValue::makeString(c.required ? c.field : ""));
     EXPECT_EQ(rebuilt[4], EntryValue::makeString(kMachineId));
   }
+}
+
+// The menu command's answer serves that extraction alone: refused or accepted, the panel, the next save
+// and the preferences keep the password they had.
+TEST_F(FontArchivePanel, PromptAnswerChangesNoSetting) {
+  struct Case {
+    const char* what;
+    std::string stored;
+    std::string answer;
+    bool extracts;
+  };
+  const Case cases[] = {
+      {"wrong answer", "harbour lights", "harbor lights", false},
+      {"right answer", "harbour lights", "harbour lights", true},
+      {"any answer where the stored password is empty", "", "harbor lights", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithPanel();
+    gGlobals.automaticMode = false;  // as the case before may have left it in the preferences
+    openPoster(archiveRecord(true, c.stored, kMachineId));
+    waitForRefresh();
+    EXPECT_EQ(widget(kField).text, c.stored);  // this computer's archive shows its password
+
+    answerPrompt(c.answer);
+    ASSERT_TRUE(chooseExtract());
+    EXPECT_EQ(fs::exists(extracted()), c.extracts);
+    waitForRefresh();
+    EXPECT_EQ(widget(kField).text, c.stored);
+    click(kSwitch);  // automatic archiving on; the preferences are written
+    EXPECT_TRUE(prefsHold("\"pWord\":\"" + c.stored + "\""));
+    documents().saveDocument();
+    EXPECT_EQ(storedProtection(), c.stored);
+    EXPECT_EQ(gPlugin->lastPromptPassword, c.answer);
+  }
+}
+
+// Unticking "Require password" over another computer's archive keeps the archive as it is until a
+// rebuild: it still requires its password, and only that password extracts it.
+TEST_F(FontArchivePanel, UntickingOpensNoArchiveOfAnotherComputer) {
+  startWithPanel();
+  openPoster(archiveRecord("letter secret", kOtherMachineId));
+  const auto stored = recordEntries();
+  click(kCheckbox);
+  click(kExtract);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kWrongPasswordAlert});
+  EXPECT_FALSE(fs::exists(extracted()));
+  EXPECT_EQ(recordEntries(), stored);
+  waitForRefresh();
+  EXPECT_EQ(widget(kCheckbox).state, 0);  // the user's setting, which the next rebuild stores
+
+  // The menu command asks, as the archive requires, and the right answer extracts.
+  answerPrompt("letter secret");
+  ASSERT_TRUE(chooseExtract());
+  EXPECT_EQ(readBytes(extracted()), kZipBytes);
+  click(kUpdate);
+  EXPECT_EQ(storedProtection(), std::nullopt);
 }
 
 // The indicator's tooltip is the current document's: one whose record lists no fonts shows the
