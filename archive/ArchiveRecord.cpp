@@ -107,6 +107,8 @@ void Plugin::loadArchiveSettings() {
   gGlobals.requirePassword = false;
   archiveFromThisComputer = false;
   passwordCommittedHere = false;
+  // Text typed for the document before is not this one's: the refresh shows this one's settings.
+  passwordBeingTyped = false;
 
   RecordLookup record;
   const int32_t count = record.count();

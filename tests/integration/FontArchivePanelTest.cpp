@@ -508,6 +508,47 @@ TEST_F(FontArchivePanel, PromptAnswerChangesNoSetting) {
   }
 }
 
+// Text typed into the field and not committed belongs to the document it was typed for: when another
+// document becomes current the field shows that one's settings, and a save or a commit stores them.
+TEST_F(FontArchivePanel, TextTypedForOneDocumentStaysWithIt) {
+  struct Case {
+    const char* what;
+    bool fromNoDocument;
+    std::function<void()> change;  // Poster becomes current
+  };
+  const std::vector<Case> cases = {
+      {"another document becomes current", false, [this] { documents().switchTo(0); }},
+      {"the current document closes", false, [this] { documents().closeDocument(); }},
+      {"typed with no document open, one opens", true, [this] { documents().openDocument(docs_.file("Poster.ai")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithPanel();
+    gGlobals.automaticMode = false;  // as the case before may have left it in the preferences
+    if (c.fromNoDocument) {
+      savedAndClosed("Poster", archiveRecord("harbour lights", kMachineId));
+    } else {
+      openPoster(archiveRecord("harbour lights", kMachineId));
+      openSaved("Letter", archiveRecord("letter secret", kOtherMachineId));
+    }
+    gGlobals.automaticMode = true;
+    typeInField("letter-pw");
+    c.change();
+    waitForRefresh();
+    waitForRefresh();
+    EXPECT_EQ(widget(kField).text, "harbour lights");
+
+    documents().saveDocument();
+    EXPECT_EQ(storedProtection(), "harbour lights");
+    click(kUpdate);  // the field commits what it shows, then the archive is rebuilt
+    EXPECT_EQ(storedProtection(), "harbour lights");
+    if (documents().count() == 2) {
+      documents().switchTo(1);
+      EXPECT_EQ(storedProtection(), "letter secret");
+    }
+  }
+}
+
 // Unticking "Require password" over another computer's archive keeps the archive as it is until a
 // rebuild: it still requires its password, and only that password extracts it.
 TEST_F(FontArchivePanel, UntickingOpensNoArchiveOfAnotherComputer) {
