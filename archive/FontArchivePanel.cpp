@@ -280,6 +280,9 @@ void Plugin::onFlyoutEntry() {
     if (entry.id() == kFreeModeEntryID) entry.setText(gGlobals.freeMode ? kUseNormalMode : kUseFreeMode);
   }
   flyout.update();
+  // Extract-only mode loaded no password and rebuilt nothing: back in normal mode the panel shows the
+  // current document's settings again. Without a document they are the preferences, which a load clears.
+  if (!gGlobals.freeMode && documentOpen()) loadArchiveSettings();
   layoutPanel();
   updatePanel();
 }

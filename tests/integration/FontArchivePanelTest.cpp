@@ -549,6 +549,51 @@ TEST_F(FontArchivePanel, TextTypedForOneDocumentStaysWithIt) {
   }
 }
 
+// Extract-only mode loads no password and rebuilds nothing: back in normal mode the panel shows the
+// current document's settings again, as they were before, and the next save keeps them.
+TEST_F(FontArchivePanel, BackInNormalModeThePanelShowsTheDocumentsSettings) {
+  struct Case {
+    const char* what;
+    std::string machine;
+    std::string field;  // after the return
+  };
+  const Case cases[] = {
+      {"this computer's archive", kMachineId, "harbour lights"},
+      // The password committed to extract shows no more than before it was typed.
+      {"another computer's archive", kOtherMachineId, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithPanel();
+    if (!gGlobals.freeMode) chooseFlyout("Use Free Mode");
+    openPoster(archiveRecord("harbour lights", c.machine));
+    gGlobals.automaticMode = true;
+    typeInField("harbour lights\n");
+    click(kExtract);
+    EXPECT_EQ(readBytes(extracted()), kZipBytes);
+    chooseFlyout("Use Normal Mode");
+    EXPECT_EQ(widget(kField).text, c.field);
+    EXPECT_EQ(widget(kCheckbox).state, 1);
+
+    documents().saveDocument();
+    EXPECT_EQ(storedProtection(), c.field);  // another computer's: rebuilt with the empty field
+  }
+}
+
+// Without a document the settings are the preferences: going back to normal mode keeps them.
+TEST_F(FontArchivePanel, BackInNormalModeWithoutDocumentThePreferencesStay) {
+  startWithPanel();
+  typeInField("kept secret\n");
+  chooseFlyout("Use Free Mode");
+  startWithPanel();  // the preferences saved at the first host's end start the second
+  ASSERT_TRUE(gGlobals.freeMode);
+  chooseFlyout("Use Normal Mode");
+  click(kSwitch);
+  EXPECT_TRUE(gGlobals.requirePassword);
+  EXPECT_TRUE(prefsHold("\"pWord\":\"kept secret\""));
+  EXPECT_TRUE(prefsHold("\"usePasswd\":true"));
+}
+
 // Unticking "Require password" over another computer's archive keeps the archive as it is until a
 // rebuild: it still requires its password, and only that password extracts it.
 TEST_F(FontArchivePanel, UntickingOpensNoArchiveOfAnotherComputer) {
