@@ -389,7 +389,7 @@ TEST_F(FontArchivePanel, AnotherComputerSeesTheArchiveButNotItsPassword) {
   EXPECT_TRUE(widget(kIndicator).visible);
   EXPECT_EQ(widget(kCheckbox).state, 1);
   EXPECT_EQ(widget(kField).text, "");
-  EXPECT_EQ(gGlobals.password, "secret");  // loaded, never shown
+  EXPECT_EQ(gGlobals.password, "");  // another computer's password is not this one's to hold
 
   // Extract takes the empty field, not the stored password.
   click(kExtract);
@@ -420,7 +420,7 @@ TEST_F(FontArchivePanel, SettingsChangeKeepsAnotherComputersArchiveUntilARebuild
     const char* what;
     std::function<void()> change;
     bool required;
-    std::string password;  // the shared setting; "secret" is the one loaded from the record
+    std::string password;  // the shared setting; the record's is not loaded
     std::string field;     // what the panel shows, and the rebuild stores
     bool rebuildBySave;    // else by Update
   };
@@ -433,7 +433,7 @@ TEST_F(FontArchivePanel, SettingsChangeKeepsAnotherComputersArchiveUntilARebuild
        true, "new secret", "new secret", false},
       {"password committed, rebuilt at a save", [this] { typeInField("new secret\n"); }, true, "new secret",
        "new secret", true},
-      {"require password switched off", [this] { click(kCheckbox); }, false, "secret", "", true},
+      {"require password switched off", [this] { click(kCheckbox); }, false, "", "", true},
       {"empty password committed",
        [this] {
          click(kField);
@@ -614,6 +614,24 @@ TEST_F(FontArchivePanel, UntickingOpensNoArchiveOfAnotherComputer) {
   EXPECT_EQ(readBytes(extracted()), kZipBytes);
   click(kUpdate);
   EXPECT_EQ(storedProtection(), std::nullopt);
+}
+
+// Another computer's password is for whoever was given it: a rebuild here stores what the field holds,
+// "" where it is empty, and afterwards neither the field, the next save nor the preferences reveal it.
+TEST_F(FontArchivePanel, AnotherComputersPasswordIsNeverShownNorKept) {
+  startWithPanel();
+  gGlobals.automaticMode = false;
+  openPoster(archiveRecord("letter secret", kOtherMachineId));
+  click(kUpdate);
+  EXPECT_EQ(storedProtection(), "");
+  EXPECT_EQ(recordEntries().at(4), EntryValue::makeString(kMachineId));
+  waitForRefresh();
+  EXPECT_EQ(widget(kField).text, "");
+
+  click(kSwitch);  // automatic archiving on; the preferences are written
+  EXPECT_FALSE(prefsHold("letter secret"));
+  documents().saveDocument();
+  EXPECT_EQ(storedProtection(), "");
 }
 
 // The indicator's tooltip is the current document's: one whose record lists no fonts shows the
