@@ -56,9 +56,19 @@ OutputFile outputFile() {
   return OutputFile{fullPath.as_UTF8(), name.as_UTF8()};
 }
 
+// Whether extracting the record takes a password: its flag, or the panel's setting where that does not read.
+// In extract-only mode the disabled check box shows it. In normal mode the box holds the user's setting,
+// which the record has already or the next rebuild stores.
+bool passwordRequired(AIArrayRef record) {
+  bool required = gGlobals.requirePassword;
+  readBoolean(record, kRequirePasswordEntry, required);
+  if (gGlobals.freeMode) gGlobals.requirePassword = required;
+  return required;
+}
+
 }  // namespace
 
-void extractArchive() {
+void extractArchive(const std::string& entered) {
   if (!hostSuitesAvailable()) return;
   RecordLookup record;
   const int32_t count = record.count();
@@ -67,13 +77,11 @@ void extractArchive() {
     return;
   }
 
-  bool required = false;
-  if (readBoolean(record.array.get(), kRequirePasswordEntry, required)) gGlobals.requirePassword = required;
-  if (gGlobals.requirePassword) {
+  if (passwordRequired(record.array.get())) {
     std::string stored;
     if (!readText(record.array.get(), kPasswordEntry, stored)) stored.clear();
     // The record keeps a longer password cut to its limit; the same text typed again must match it.
-    if (!stored.empty() && stored != passwordForRecord(gGlobals.password)) {
+    if (!stored.empty() && stored != passwordForRecord(entered)) {
       hdi::core::alert(kWrongPasswordAlert);
       return;
     }
@@ -95,9 +103,15 @@ void extractArchive() {
 
 void Plugin::onExtractMenu() {
   if (!hostSuitesAvailable() || !documentHasArchive()) return;
-  loadArchiveSettings();
-  if (!gGlobals.requirePassword) {
-    extractArchive();
+  // The record says whether to ask; the answer serves this extraction alone. The settings stay as the
+  // panel holds them, which may differ from another computer's record until it is rebuilt here.
+  bool required = false;
+  {
+    RecordLookup record;
+    required = passwordRequired(record.array.get());
+  }
+  if (!required) {
+    extractArchive(std::string());
     return;
   }
   promptLabel.setText(kPromptQuestion);
@@ -106,9 +120,8 @@ void Plugin::onExtractMenu() {
   passwordPrompt.showModal();
   const std::string answer = promptField.text();
   if (answer.empty()) return;
-  gGlobals.password = answer;
   lastPromptPassword = answer;
-  extractArchive();
+  extractArchive(answer);
 }
 
 void Plugin::onPromptCancel() { promptField.setText(""); }

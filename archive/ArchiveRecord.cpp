@@ -107,19 +107,26 @@ void Plugin::loadArchiveSettings() {
   gGlobals.requirePassword = false;
   archiveFromThisComputer = false;
   passwordCommittedHere = false;
+  // Text typed for the document before is not this one's: the refresh shows this one's settings.
+  passwordBeingTyped = false;
 
   RecordLookup record;
   const int32_t count = record.count();
+  if (count > kComputerEntry) archiveFromThisComputer = writtenOnThisComputer(record.array.get());
+  // The password of an archive that another computer wrote is given to whoever is meant to extract it:
+  // the panel never shows it, and neither a rebuild here nor the preferences keep it.
+  const bool anotherComputers = count > kComputerEntry && !archiveFromThisComputer;
   if (count > kPasswordEntry) {
     bool required = false;
     if (readBoolean(record.array.get(), kRequirePasswordEntry, required)) gGlobals.requirePassword = required;
     std::string password;
-    if (!gGlobals.freeMode && readText(record.array.get(), kPasswordEntry, password)) gGlobals.password = password;
+    if (!gGlobals.freeMode && !anotherComputers && readText(record.array.get(), kPasswordEntry, password)) {
+      gGlobals.password = password;
+    }
   }
   // The tooltip is this document's: its font list, else the indicator's own text.
   std::string fontList;
   archivedIndicator.setTooltip(readFontList(record.array.get(), fontList) ? fontList : kIndicatorTooltip);
-  if (count > kComputerEntry) archiveFromThisComputer = writtenOnThisComputer(record.array.get());
 }
 
 void Plugin::updateArchive() {

@@ -264,14 +264,12 @@ void Plugin::onUpdateArchive() {
 
 void Plugin::onExtractArchive() {
   extractButton.unfocus();
-  if (gGlobals.requirePassword) {
-    std::string entered = passwordField.text();
-    if (entered.empty() && gGlobals.freeMode) entered = extractOnlyPassword;
-    gGlobals.password = entered;
-  }
+  // What the panel holds, whatever the check box says: the record decides whether a password is needed.
+  std::string entered = passwordField.text();
+  if (entered.empty() && gGlobals.freeMode) entered = extractOnlyPassword;
   // A committed password serves the one extraction that follows it.
   extractOnlyPassword.clear();
-  extractArchive();
+  extractArchive(entered);
 }
 
 void Plugin::onFlyoutEntry() {
@@ -282,6 +280,9 @@ void Plugin::onFlyoutEntry() {
     if (entry.id() == kFreeModeEntryID) entry.setText(gGlobals.freeMode ? kUseNormalMode : kUseFreeMode);
   }
   flyout.update();
+  // Extract-only mode loaded no password and rebuilt nothing: back in normal mode the panel shows the
+  // current document's settings again. Without a document they are the preferences, which a load clears.
+  if (!gGlobals.freeMode && documentOpen()) loadArchiveSettings();
   layoutPanel();
   updatePanel();
 }

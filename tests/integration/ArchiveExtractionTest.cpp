@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -68,13 +69,60 @@ TEST_F(ArchiveExtraction, RecordWithoutPasswordIsExtractedWithoutAskingAndReplac
 
 TEST_F(ArchiveExtraction, RightAnswerExtractsAndIsKept) {
   documentWithRecord(recordOf(record(true, "secret")));
+  gGlobals.password = "the panel's";
   answerPrompt("secret");
 
   ASSERT_TRUE(chooseExtract());
   EXPECT_TRUE(extracted());
   EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
-  EXPECT_EQ(gGlobals.password, "secret");
+  EXPECT_EQ(gGlobals.password, "the panel's");  // the answer serves this extraction alone
   EXPECT_EQ(gPlugin->lastPromptPassword, "secret");
+}
+
+// The prompt offers the last answer; only its default button (or Enter) gives it. Cancel, Escape and the
+// close box extract nothing.
+TEST_F(ArchiveExtraction, OfferedAnswerIsGivenOnlyByTheDefaultButton) {
+  struct Case {
+    const char* how;
+    std::function<void(aihost::Windows&, std::string&)> end;
+    bool extracts;
+  };
+  const Case cases[] = {
+      {"OK", [](aihost::Windows& w, std::string& e) { w.click(kPromptTitle, "OK", e); }, true},
+      {"Enter", [](aihost::Windows& w, std::string& e) { w.pressKey(kPromptTitle, "#1", aihost::Key::Enter, e); },
+       true},
+      {"Cancel", [](aihost::Windows& w, std::string& e) { w.click(kPromptTitle, "Cancel", e); }, false},
+      {"Escape", [](aihost::Windows& w, std::string& e) { w.pressKey(kPromptTitle, "#1", aihost::Key::Escape, e); },
+       false},
+      {"close box", [](aihost::Windows& w, std::string& e) { w.close(kPromptTitle, e); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    documentWithRecord(recordOf(record(true, "secret")));
+    answerPrompt("secret");
+    ASSERT_TRUE(chooseExtract());
+    ASSERT_TRUE(extracted());
+    fs::remove(output());
+    host().alerts().clear();
+    gGlobals.requirePassword = false;
+    gGlobals.password = "the panel's";
+
+    std::string offered;
+    std::string error;
+    host().windows().queueForDialog(kPromptTitle, [&] {
+      aihost::WidgetView field;
+      if (host().windows().findWidget(kPromptTitle, "#1", field, error)) offered = field.text;
+      c.end(host().windows(), error);
+    });
+    ASSERT_TRUE(chooseExtract());
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(offered, "secret");
+    EXPECT_EQ(extracted(), c.extracts);
+    EXPECT_EQ(alertTexts(), c.extracts ? std::vector<std::string>{savedAlert()} : std::vector<std::string>{});
+    EXPECT_EQ(gPlugin->lastPromptPassword, "secret");
+    EXPECT_FALSE(gGlobals.requirePassword);
+    EXPECT_EQ(gGlobals.password, "the panel's");
+  }
 }
 
 TEST_F(ArchiveExtraction, WrongAnswerIsRefusedAndOfferedAgainNextTime) {
@@ -103,6 +151,8 @@ TEST_F(ArchiveExtraction, StoredEmptyPasswordAcceptsAnyAnswer) {
 
 TEST_F(ArchiveExtraction, CancelOrAnEmptyAnswerDoesNothing) {
   documentWithRecord(recordOf(record(true, "secret")));
+  gGlobals.requirePassword = false;
+  gGlobals.password = "the panel's";
   gPlugin->lastPromptPassword = "earlier";
   answerPrompt("typed then cancelled", "Cancel");
   ASSERT_TRUE(chooseExtract());
@@ -112,8 +162,8 @@ TEST_F(ArchiveExtraction, CancelOrAnEmptyAnswerDoesNothing) {
   EXPECT_TRUE(alertTexts().empty());
   EXPECT_FALSE(fs::exists(output()));
   EXPECT_EQ(gPlugin->lastPromptPassword, "earlier");
-  EXPECT_TRUE(gGlobals.requirePassword);
-  EXPECT_EQ(gGlobals.password, "secret");  // as loading the record left it
+  EXPECT_FALSE(gGlobals.requirePassword);  // as the panel held them
+  EXPECT_EQ(gGlobals.password, "the panel's");
 }
 
 TEST_F(ArchiveExtraction, PasswordLongerThanTheRecordKeepsStillOpensIt) {
@@ -127,11 +177,9 @@ TEST_F(ArchiveExtraction, PasswordLongerThanTheRecordKeepsStillOpensIt) {
   EXPECT_EQ(recordEntries()[1], EntryValue::makeString(std::string(61, 'p')));
 
   // As the panel's Extract hands it over, then as the prompt takes it.
-  gGlobals.password = typed;
-  tcove::extractArchive();
+  tcove::extractArchive(typed);
   EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
-  gGlobals.password = std::string(61, 'q') + "\xE2\x82\xAC tail";
-  tcove::extractArchive();
+  tcove::extractArchive(std::string(61, 'q') + "\xE2\x82\xAC tail");
   answerPrompt(typed);
   ASSERT_TRUE(chooseExtract());
   EXPECT_EQ(alertTexts(), (std::vector<std::string>{savedAlert(), kWrongPasswordAlert, savedAlert()}));
@@ -152,9 +200,7 @@ class RefusedRecord : public ArchiveExtraction, public ::testing::WithParamInter
 TEST_P(RefusedRecord, ShowsWhyAndTouchesNoFile) {
   documentWithRecord(GetParam().value);
   writeBytes(output(), "an older extraction");
-  gGlobals.password = GetParam().password;
-
-  tcove::extractArchive();
+  tcove::extractArchive(GetParam().password);
   documents().checkHeldReferences();
   EXPECT_EQ(alertTexts(), std::vector<std::string>{GetParam().alert});
   EXPECT_EQ(readBytes(output()), "an older extraction");
@@ -217,7 +263,7 @@ TEST_P(StoredBytes, AreWrittenWholeUnlessNoZipReaderCouldOpenThem) {
   documentWithRecord(recordWithZip(test.bytes));
   writeBytes(output(), "an older extraction");
 
-  tcove::extractArchive();
+  tcove::extractArchive("");
   documents().checkHeldReferences();
   EXPECT_EQ(alertTexts(), std::vector<std::string>{test.written ? savedAlert() : kNoDataAlert});
   EXPECT_TRUE(readBytes(output()) == (test.written ? test.bytes : "an older extraction"));
@@ -247,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ArchiveExtraction, OutputThatCannotBeWrittenIsReported) {
   documentWithRecord(recordOf(record(false, "")));
   fs::create_directories(output() + "/in the way");
-  tcove::extractArchive();
+  tcove::extractArchive("");
   EXPECT_EQ(alertTexts(), std::vector<std::string>{kWriteFailedAlert});
   EXPECT_TRUE(fs::exists(output() + "/in the way"));
   EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
@@ -261,7 +307,7 @@ TEST_F(ArchiveExtraction, ReplacedFileHasTheModeOfAPlainCreateAndNothingIsLeftBe
   ASSERT_EQ(::stat(output().c_str(), &older), 0);
   const ino_t olderInode = older.st_ino;
   const mode_t previous = ::umask(022);
-  tcove::extractArchive();
+  tcove::extractArchive("");
   ::umask(previous);
 
   EXPECT_TRUE(extracted());
@@ -278,7 +324,7 @@ TEST_F(ArchiveExtraction, LinkInTheOutputsPlaceIsReplacedItself) {
   TempFolder elsewhere;
   writeBytes(elsewhere.file("target"), "not the extraction's");
   ASSERT_EQ(::symlink(elsewhere.file("target").c_str(), output().c_str()), 0);
-  tcove::extractArchive();
+  tcove::extractArchive("");
   EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
   EXPECT_FALSE(fs::is_symlink(output()));
   EXPECT_TRUE(extracted());
@@ -292,14 +338,14 @@ TEST_F(ArchiveExtraction, ExtractionsKilledWhileWritingLeaveNothingOnceOneComple
   writeBytes(output(), "an older extraction");
   for (const bool named : {false, true}) {
     StoppedSave killed;
-    ASSERT_TRUE(killed.start([] { tcove::extractArchive(); }, named));
+    ASSERT_TRUE(killed.start([] { tcove::extractArchive(""); }, named));
   }
   const std::vector<std::string> left = folderNames();
   ASSERT_EQ(left.size(), 3u);
   EXPECT_EQ(left[0].rfind(".Poster_fonts.zip.saving-", 0), 0u) << left[0];
   EXPECT_EQ(readBytes(output()), "an older extraction");
 
-  tcove::extractArchive();
+  tcove::extractArchive("");
   EXPECT_EQ(alertTexts(), std::vector<std::string>{savedAlert()});
   EXPECT_TRUE(extracted());
   EXPECT_EQ(folderNames(), (std::vector<std::string>{"Poster.ai", "Poster_fonts.zip"}));
@@ -319,7 +365,7 @@ TEST_F(ArchiveExtraction, FolderRefusingNewFilesIsWrittenInPlaceWhereTheFileMayB
     struct stat before;
     ASSERT_EQ(::stat(output().c_str(), &before), 0);
     const std::optional<int> status = runAsNobody([this] {
-      tcove::extractArchive();
+      tcove::extractArchive("");
       const std::vector<std::string> alerts = alertTexts();
       if (alerts == std::vector<std::string>{savedAlert()}) return 10;
       return alerts == std::vector<std::string>{kWriteFailedAlert} ? 11 : 12;
@@ -348,7 +394,7 @@ TEST_F(ArchiveExtraction, WriteThatFailsKeepsTheOlderFileWhole) {
     const struct rlimit cut = {limit, limit};
     ::signal(SIGXFSZ, SIG_IGN);
     if (::setrlimit(RLIMIT_FSIZE, &cut) != 0) ::_exit(2);
-    tcove::extractArchive();
+    tcove::extractArchive("");
     ::_exit(alertTexts() == std::vector<std::string>{kWriteFailedAlert} ? 0 : 1);
   }
   int status = 0;

@@ -186,7 +186,7 @@ void runEveryArchiveOperation() {
   EXPECT_FALSE(tcove::documentHasArchive());
   gPlugin->loadArchiveSettings();
   gPlugin->updateArchive();
-  tcove::extractArchive();
+  tcove::extractArchive("");
   gPlugin->onExtractMenu();
   gPlugin->onDeleteArchive();
 }

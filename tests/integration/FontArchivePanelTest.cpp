@@ -1,10 +1,14 @@
 // The "Typecove" panel as a user meets it: what it shows after each refresh, its two layouts, and what
 // its switch, check box, password field, buttons and flyout entry do, driven through the host's
 // automation as a user clicks and types.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,11 +46,25 @@ const aihost::ImageSet kPanelIcon = {16700, 0, 16701, 0, 0, 16704, 0, 16705, 0, 
 
 std::vector<double> box(const aihost::Frame& frame) { return {frame.x, frame.y, frame.width, frame.height}; }
 
-// A complete record requiring password, written on the computer machine.
-EntryValue archiveRecord(const std::string& password, const std::string& machine) {
-  return recordOf({EntryValue::makeBoolean(!password.empty()), EntryValue::makeString(password),
+// A complete record written on the computer machine.
+EntryValue archiveRecord(bool required, const std::string& password, const std::string& machine) {
+  return recordOf({EntryValue::makeBoolean(required), EntryValue::makeString(password),
                    EntryValue::makeBinary(kZipBytes), EntryValue::makeUnicodeString("Contains fonts:\nDejaVu Sans"),
                    EntryValue::makeString(machine)});
+}
+
+// The same, requiring password when there is one.
+EntryValue archiveRecord(const std::string& password, const std::string& machine) {
+  return archiveRecord(!password.empty(), password, machine);
+}
+
+// What an archive's record lets through: nothing to ask when it holds no archive or does not require a
+// password; otherwise its stored password, "" letting any answer through.
+using Protection = std::optional<std::string>;
+
+Protection protectionOf(const std::vector<EntryValue>& record) {
+  if (record.size() <= 2 || !record[0].boolean) return std::nullopt;
+  return record[1].bytes;
 }
 
 class FontArchivePanel : public ArchiveTest {
@@ -109,14 +127,21 @@ class FontArchivePanel : public ArchiveTest {
   void waitForRefresh() { host().clock().advance(3.0); }
 
   // "Poster.ai" with one line of DejaVu Sans and, when given, a record, opened as a user opens it.
-  std::string openPoster(const std::optional<EntryValue>& record = std::nullopt) {
-    const std::string path = savedDocument("Poster.ai", {{{"DejaVu Sans", "Harbour Lights"}}});
-    if (record) documents().setDictionaryEntry(kRecordKey, *record);
-    documents().saveDocument();
-    documents().closeDocument();
+  std::string openPoster(const std::optional<EntryValue>& record = std::nullopt) { return openSaved("Poster", record); }
+  // The same for a document named name.
+  std::string openSaved(const std::string& name, const std::optional<EntryValue>& record) {
+    const std::string path = savedAndClosed(name, record);
     documents().openDocument(path);
     return path;
   }
+  std::string savedAndClosed(const std::string& name, const std::optional<EntryValue>& record) {
+    const std::string path = savedDocument(name + ".ai", {{{"DejaVu Sans", "Harbour Lights"}}});
+    if (record) documents().setDictionaryEntry(kRecordKey, *record);
+    documents().saveDocument();
+    documents().closeDocument();
+    return path;
+  }
+  Protection storedProtection() { return protectionOf(recordEntries()); }
   std::string extracted() { return docs_.file("Poster_fonts.zip"); }
 
   std::string prefsFile() { return home_.file("Norvale/Typecove 23/Preferences"); }
@@ -367,7 +392,7 @@ TEST_F(FontArchivePanel, AnotherComputerSeesTheArchiveButNotItsPassword) {
   EXPECT_TRUE(widget(kIndicator).visible);
   EXPECT_EQ(widget(kCheckbox).state, 1);
   EXPECT_EQ(widget(kField).text, "");
-  EXPECT_EQ(gGlobals.password, "secret");  // loaded, never shown
+  EXPECT_EQ(gGlobals.password, "");  // another computer's password is not this one's to hold
 
   // Extract takes the empty field, not the stored password.
   click(kExtract);
@@ -398,7 +423,7 @@ TEST_F(FontArchivePanel, SettingsChangeKeepsAnotherComputersArchiveUntilARebuild
     const char* what;
     std::function<void()> change;
     bool required;
-    std::string password;  // the shared setting; "secret" is the one loaded from the record
+    std::string password;  // the shared setting; the record's is not loaded
     std::string field;     // what the panel shows, and the rebuild stores
     bool rebuildBySave;    // else by Update
   };
@@ -411,7 +436,7 @@ TEST_F(FontArchivePanel, SettingsChangeKeepsAnotherComputersArchiveUntilARebuild
        true, "new secret", "new secret", false},
       {"password committed, rebuilt at a save", [this] { typeInField("new secret\n"); }, true, "new secret",
        "new secret", true},
-      {"require password switched off", [this] { click(kCheckbox); }, false, "secret", "", true},
+      {"require password switched off", [this] { click(kCheckbox); }, false, "", "", true},
       {"empty password committed",
        [this] {
          click(kField);
@@ -449,6 +474,167 @@ TEST_F(FontArchivePanel, SettingsChangeKeepsAnotherComputersArchiveUntilARebuild
     EXPECT_EQ(rebuilt[1], EntryValue::makeString(c.required ? c.field : ""));
     EXPECT_EQ(rebuilt[4], EntryValue::makeString(kMachineId));
   }
+}
+
+// The menu command's answer serves that extraction alone: refused or accepted, the panel, the next save
+// and the preferences keep the password they had.
+TEST_F(FontArchivePanel, PromptAnswerChangesNoSetting) {
+  struct Case {
+    const char* what;
+    std::string stored;
+    std::string answer;
+    bool extracts;
+  };
+  const Case cases[] = {
+      {"wrong answer", "harbour lights", "harbor lights", false},
+      {"right answer", "harbour lights", "harbour lights", true},
+      {"any answer where the stored password is empty", "", "harbor lights", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithPanel();
+    gGlobals.automaticMode = false;  // as the case before may have left it in the preferences
+    openPoster(archiveRecord(true, c.stored, kMachineId));
+    waitForRefresh();
+    EXPECT_EQ(widget(kField).text, c.stored);  // this computer's archive shows its password
+
+    answerPrompt(c.answer);
+    ASSERT_TRUE(chooseExtract());
+    EXPECT_EQ(fs::exists(extracted()), c.extracts);
+    waitForRefresh();
+    EXPECT_EQ(widget(kField).text, c.stored);
+    click(kSwitch);  // automatic archiving on; the preferences are written
+    EXPECT_TRUE(prefsHold("\"pWord\":\"" + c.stored + "\""));
+    documents().saveDocument();
+    EXPECT_EQ(storedProtection(), c.stored);
+    EXPECT_EQ(gPlugin->lastPromptPassword, c.answer);
+  }
+}
+
+// Text typed into the field and not committed belongs to the document it was typed for: when another
+// document becomes current the field shows that one's settings, and a save or a commit stores them.
+TEST_F(FontArchivePanel, TextTypedForOneDocumentStaysWithIt) {
+  struct Case {
+    const char* what;
+    bool fromNoDocument;
+    std::function<void()> change;  // Poster becomes current
+  };
+  const std::vector<Case> cases = {
+      {"another document becomes current", false, [this] { documents().switchTo(0); }},
+      {"the current document closes", false, [this] { documents().closeDocument(); }},
+      {"typed with no document open, one opens", true, [this] { documents().openDocument(docs_.file("Poster.ai")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithPanel();
+    gGlobals.automaticMode = false;  // as the case before may have left it in the preferences
+    if (c.fromNoDocument) {
+      savedAndClosed("Poster", archiveRecord("harbour lights", kMachineId));
+    } else {
+      openPoster(archiveRecord("harbour lights", kMachineId));
+      openSaved("Letter", archiveRecord("letter secret", kOtherMachineId));
+    }
+    gGlobals.automaticMode = true;
+    typeInField("letter-pw");
+    c.change();
+    waitForRefresh();
+    waitForRefresh();
+    EXPECT_EQ(widget(kField).text, "harbour lights");
+
+    documents().saveDocument();
+    EXPECT_EQ(storedProtection(), "harbour lights");
+    click(kUpdate);  // the field commits what it shows, then the archive is rebuilt
+    EXPECT_EQ(storedProtection(), "harbour lights");
+    if (documents().count() == 2) {
+      documents().switchTo(1);
+      EXPECT_EQ(storedProtection(), "letter secret");
+    }
+  }
+}
+
+// Extract-only mode loads no password and rebuilds nothing: back in normal mode the panel shows the
+// current document's settings again, as they were before, and the next save keeps them.
+TEST_F(FontArchivePanel, BackInNormalModeThePanelShowsTheDocumentsSettings) {
+  struct Case {
+    const char* what;
+    std::string machine;
+    std::string field;  // after the return
+  };
+  const Case cases[] = {
+      {"this computer's archive", kMachineId, "harbour lights"},
+      // The password committed to extract shows no more than before it was typed.
+      {"another computer's archive", kOtherMachineId, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithPanel();
+    if (!gGlobals.freeMode) chooseFlyout("Use Free Mode");
+    openPoster(archiveRecord("harbour lights", c.machine));
+    gGlobals.automaticMode = true;
+    typeInField("harbour lights\n");
+    click(kExtract);
+    EXPECT_EQ(readBytes(extracted()), kZipBytes);
+    chooseFlyout("Use Normal Mode");
+    EXPECT_EQ(widget(kField).text, c.field);
+    EXPECT_EQ(widget(kCheckbox).state, 1);
+
+    documents().saveDocument();
+    EXPECT_EQ(storedProtection(), c.field);  // another computer's: rebuilt with the empty field
+  }
+}
+
+// Without a document the settings are the preferences: going back to normal mode keeps them.
+TEST_F(FontArchivePanel, BackInNormalModeWithoutDocumentThePreferencesStay) {
+  startWithPanel();
+  typeInField("kept secret\n");
+  chooseFlyout("Use Free Mode");
+  startWithPanel();  // the preferences saved at the first host's end start the second
+  ASSERT_TRUE(gGlobals.freeMode);
+  chooseFlyout("Use Normal Mode");
+  click(kSwitch);
+  EXPECT_TRUE(gGlobals.requirePassword);
+  EXPECT_TRUE(prefsHold("\"pWord\":\"kept secret\""));
+  EXPECT_TRUE(prefsHold("\"usePasswd\":true"));
+}
+
+// Unticking "Require password" over another computer's archive keeps the archive as it is until a
+// rebuild: it still requires its password, and only that password extracts it.
+TEST_F(FontArchivePanel, UntickingOpensNoArchiveOfAnotherComputer) {
+  startWithPanel();
+  openPoster(archiveRecord("letter secret", kOtherMachineId));
+  const auto stored = recordEntries();
+  click(kCheckbox);
+  click(kExtract);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kWrongPasswordAlert});
+  EXPECT_FALSE(fs::exists(extracted()));
+  EXPECT_EQ(recordEntries(), stored);
+  waitForRefresh();
+  EXPECT_EQ(widget(kCheckbox).state, 0);  // the user's setting, which the next rebuild stores
+
+  // The menu command asks, as the archive requires, and the right answer extracts.
+  answerPrompt("letter secret");
+  ASSERT_TRUE(chooseExtract());
+  EXPECT_EQ(readBytes(extracted()), kZipBytes);
+  click(kUpdate);
+  EXPECT_EQ(storedProtection(), std::nullopt);
+}
+
+// Another computer's password is for whoever was given it: a rebuild here stores what the field holds,
+// "" where it is empty, and afterwards neither the field, the next save nor the preferences reveal it.
+TEST_F(FontArchivePanel, AnotherComputersPasswordIsNeverShownNorKept) {
+  startWithPanel();
+  gGlobals.automaticMode = false;
+  openPoster(archiveRecord("letter secret", kOtherMachineId));
+  click(kUpdate);
+  EXPECT_EQ(storedProtection(), "");
+  EXPECT_EQ(recordEntries().at(4), EntryValue::makeString(kMachineId));
+  waitForRefresh();
+  EXPECT_EQ(widget(kField).text, "");
+
+  click(kSwitch);  // automatic archiving on; the preferences are written
+  EXPECT_FALSE(prefsHold("letter secret"));
+  documents().saveDocument();
+  EXPECT_EQ(storedProtection(), "");
 }
 
 // The indicator's tooltip is the current document's: one whose record lists no fonts shows the
@@ -605,6 +791,339 @@ TEST_F(FontArchivePanel, ExtractOnlyModeExtractsWithThePasswordTypedIntoTheField
   waitForRefresh();
   click(kExtract);
   EXPECT_EQ(readBytes(extracted()), kZipBytes);
+}
+
+// ---- a random walk through everything that stores an archive's password or uses it ----
+
+std::string describe(const Protection& protection) { return protection ? "\"" + *protection + "\"" : "none"; }
+
+// What the user should see and get, as the panel, the menu command and the documents promise it: a
+// document's protection changes only when its own field is committed, its box is clicked, it is updated
+// or saved, and an extraction goes through only with the password given for it.
+struct PasswordModel {
+  struct Document {
+    std::string name;
+    Protection saved;
+    std::string savedWriter;  // the computer its saved record names
+    Protection protection;    // while open
+    std::string writer;
+  };
+  std::string computer = kMachineId;
+  Document documents[2];
+  std::vector<int> open;  // in the host's order
+  int current = -1;       // index into open
+  bool extractOnly = false;
+  bool automatic = false;
+  bool required = false;             // the check box
+  std::string shown;                 // the field in normal mode with nothing typed
+  std::optional<std::string> typed;  // what the user typed since the field last committed or was loaded
+  bool focused = false;
+  std::string extractOnlyCommitted;  // kept for the next Extract in extract-only mode
+  std::string lastAnswer;            // the prompt's offer
+
+  bool anyOpen() const { return current >= 0; }
+  Document& doc() { return documents[open[current]]; }
+  bool thisComputers() { return doc().writer == computer; }
+  std::string field() const {
+    if (typed) return *typed;
+    return extractOnly || current < 0 ? "" : shown;
+  }
+  bool opens(const std::string& entered) {
+    const Protection& p = doc().protection;
+    return !p || p->empty() || *p == entered;
+  }
+
+  // A document became current, or the panel went back to normal mode: its settings show. Only this
+  // computer's archive shows its password.
+  void load() {
+    typed.reset();
+    required = anyOpen() && doc().protection.has_value();
+    shown = anyOpen() && thisComputers() && doc().protection ? *doc().protection : "";
+  }
+  // The record is built again from the box and the field.
+  void rebuild() {
+    doc().protection = required ? Protection(field()) : std::nullopt;
+    doc().writer = computer;
+  }
+  // The field loses the focus: its text is the password, and this computer's archive is rebuilt with it.
+  void commit() {
+    if (!focused) return;
+    focused = false;
+    const std::string text = field();
+    typed.reset();
+    required = !text.empty();
+    if (extractOnly) {
+      extractOnlyCommitted = text;
+    } else if (anyOpen()) {
+      shown = text;
+      if (thisComputers()) rebuild();
+    }
+  }
+  void type(const std::string& text) {
+    focused = true;
+    typed = text;
+  }
+  void clickBox() {
+    commit();
+    required = !required;
+    if (anyOpen() && thisComputers()) rebuild();
+  }
+  void save() {
+    if (automatic && !extractOnly) rebuild();
+    doc().saved = doc().protection;
+    doc().savedWriter = doc().writer;
+  }
+  bool extractFromPanel() {
+    commit();
+    std::string entered = field();
+    if (entered.empty() && extractOnly) entered = extractOnlyCommitted;
+    extractOnlyCommitted.clear();
+    return opens(entered);
+  }
+  void openDocument(int which) {
+    documents[which].protection = documents[which].saved;
+    documents[which].writer = documents[which].savedWriter;
+    open.push_back(which);
+    current = static_cast<int>(open.size()) - 1;
+    load();
+  }
+  void close() {
+    open.erase(open.begin() + current);
+    current = open.empty() ? -1 : std::min(current, static_cast<int>(open.size()) - 1);
+    load();
+  }
+  void switchMode() {
+    extractOnly = !extractOnly;
+    if (!extractOnly && anyOpen()) load();
+  }
+  // The host starts afresh on the other computer; the modes come with the preferences.
+  void moveTo(const std::string& other) {
+    computer = other;
+    open.clear();
+    current = -1;
+    load();
+    focused = false;
+    extractOnlyCommitted.clear();
+    lastAnswer.clear();
+  }
+};
+
+// How the user ends the password prompt.
+enum class PromptEnd { kOk, kEnter, kCancel, kEscape, kCloseBox };
+const char* const kPromptEnds[] = {"OK", "Enter", "Cancel", "Escape", "its close box"};
+
+// What the user does next; the deck weighs the steps that touch a password most.
+enum class Step {
+  kType, kEmpty, kLeave, kBox, kUpdate, kSwitchAutomatic, kExtract, kMenu, kMode, kOpen, kSwitchDocument, kClose,
+  kSave, kWait, kOtherComputer
+};
+const Step kDeck[] = {Step::kType,     Step::kType,           Step::kEmpty,          Step::kLeave,
+                      Step::kBox,      Step::kBox,            Step::kUpdate,         Step::kSwitchAutomatic,
+                      Step::kExtract,  Step::kMenu,           Step::kMenu,           Step::kMode,
+                      Step::kOpen,     Step::kSwitchDocument, Step::kClose,          Step::kSave,
+                      Step::kWait,     Step::kOtherComputer};
+
+// A random walk through everything that stores or uses an archive's password, on two documents whose
+// archives come from two computers, checked against the model after every step. TYPECOVE_WALK_SEED
+// replays another walk.
+TEST_F(FontArchivePanel, PasswordsChangeOnlyWhenTheUserMeansItAndExtractionNeedsTheRightOne) {
+  const char* seedText = std::getenv("TYPECOVE_WALK_SEED");
+  const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 42u;
+  const size_t steps = 400;
+  std::mt19937 random(seed);
+  const auto pick = [&random](size_t count) { return static_cast<size_t>(random() % count); };
+  std::string error;
+
+  startWithPanel();
+  // The first launch's welcome shows after 30 seconds in a window of the panel's title; it is read first.
+  host().clock().advance(31.0);
+  ASSERT_TRUE(host().windows().click(kPanel, "OK", error)) << error;
+  const std::string font = docs_.file("WalkSans.ttf");
+  writeBytes(font, "a small font");
+  const std::string passwords[] = {"harbour lights", "letter secret", "harbor lights"};
+  PasswordModel model;
+  model.documents[0] = {"Poster", passwords[0], kMachineId, {}, {}};
+  model.documents[1] = {"Letter", passwords[1], kOtherMachineId, {}, {}};
+  std::string paths[2];
+  for (int d = 0; d < 2; ++d) {
+    const PasswordModel::Document& document = model.documents[d];
+    newDocument({{{"Walk Sans", document.name}}});
+    documents().defineFont("Walk Sans", {font});
+    documents().setDictionaryEntry(kRecordKey, archiveRecord(*document.saved, document.savedWriter));
+    paths[d] = docs_.file(document.name + ".ai");
+    documents().saveDocumentAs(paths[d]);
+    documents().closeDocument();
+  }
+  for (int d = 0; d < 2; ++d) {
+    documents().openDocument(paths[d]);
+    model.openDocument(d);
+  }
+
+  std::vector<std::string> trace;
+  const auto fail = [&](const std::string& what) {
+    std::string walk;
+    for (size_t i = 0; i < trace.size(); ++i) walk += "\n  " + std::to_string(i + 1) + ". " + trace[i];
+    ADD_FAILURE() << "seed " << seed << " (TYPECOVE_WALK_SEED=" << seed << " replays it), after:" << walk << "\n"
+                  << what;
+  };
+  while (trace.size() < steps) {
+    const bool open = model.anyOpen();
+    const bool normal = !model.extractOnly;
+    bool extracted = false;
+    std::string action;
+    switch (kDeck[pick(std::size(kDeck))]) {
+      case Step::kType: {
+        const std::string& text = passwords[pick(3)];
+        const bool enter = pick(2) == 1;
+        action = "type \"" + text + "\"" + (enter ? " and Enter" : "");
+        clearField();
+        typeInField(text + (enter ? "\n" : ""));
+        model.type(text);
+        if (enter) model.commit();
+        break;
+      }
+      case Step::kEmpty:
+        action = "empty the field";
+        clearField();
+        model.type("");
+        break;
+      case Step::kLeave:
+        action = "leave the field";
+        leaveField();
+        model.commit();
+        break;
+      case Step::kBox:
+        if (!normal) continue;
+        action = "click \"Require password\"";
+        click(kCheckbox);
+        model.clickBox();
+        break;
+      case Step::kUpdate:
+        if (!normal || !open) continue;
+        action = "click \"Update font archive\"";
+        click(kUpdate);
+        model.commit();
+        model.rebuild();
+        break;
+      case Step::kSwitchAutomatic:
+        if (!normal) continue;
+        action = "click the automatic-archiving switch";
+        click(kSwitch);
+        model.commit();
+        model.automatic = !model.automatic;
+        break;
+      case Step::kExtract:
+        if (!open) continue;
+        action = "click \"Extract font archive\"";
+        click(kExtract);
+        extracted = model.extractFromPanel();
+        break;
+      case Step::kMenu: {
+        if (!open) continue;
+        action = "choose \"Extract Typecove Archive...\"";
+        if (!model.doc().protection) {
+          extracted = true;
+          ASSERT_TRUE(chooseExtract());
+          break;
+        }
+        const PromptEnd end = static_cast<PromptEnd>(pick(std::size(kPromptEnds)));
+        const size_t choice = pick(5);  // one of the passwords, nothing, or what the prompt offers
+        const std::string answer = choice < 3 ? passwords[choice] : "";
+        const bool offered = choice == 4;
+        action += (offered ? ", keep the offered answer" : ", answer \"" + answer + "\"") + ", then " +
+                  kPromptEnds[static_cast<int>(end)];
+        const std::string offer = model.lastAnswer;
+        host().windows().queueForDialog(kPromptTitle, [&, end, answer, offered, offer] {
+          aihost::Windows& windows = host().windows();
+          aihost::WidgetView field;
+          if (windows.findWidget(kPromptTitle, "#1", field, error) && field.text != offer) {
+            error = "the prompt offered \"" + field.text + "\", not \"" + offer + "\"";
+          }
+          if (!offered) {
+            windows.pressKey(kPromptTitle, "#1", aihost::Key::SelectAll, error);
+            windows.pressKey(kPromptTitle, "#1", aihost::Key::Delete, error);
+            if (!answer.empty()) windows.type(kPromptTitle, "#1", answer, error);
+          }
+          switch (end) {
+            case PromptEnd::kOk: windows.click(kPromptTitle, "OK", error); break;
+            case PromptEnd::kEnter: windows.pressKey(kPromptTitle, "#1", aihost::Key::Enter, error); break;
+            case PromptEnd::kCancel: windows.click(kPromptTitle, "Cancel", error); break;
+            case PromptEnd::kEscape: windows.pressKey(kPromptTitle, "#1", aihost::Key::Escape, error); break;
+            case PromptEnd::kCloseBox: windows.close(kPromptTitle, error); break;
+          }
+        });
+        ASSERT_TRUE(chooseExtract());
+        model.commit();  // the prompt takes the keyboard
+        const std::string given = offered ? offer : answer;
+        if ((end == PromptEnd::kOk || end == PromptEnd::kEnter) && !given.empty()) {
+          model.lastAnswer = given;
+          extracted = model.opens(given);
+        }
+        break;
+      }
+      case Step::kMode:
+        action = std::string("choose \"") + (normal ? "Use Free Mode" : "Use Normal Mode") + "\"";
+        chooseFlyout(normal ? "Use Free Mode" : "Use Normal Mode");
+        model.switchMode();
+        break;
+      case Step::kOpen: {
+        const int which = static_cast<int>(pick(2));
+        if (std::find(model.open.begin(), model.open.end(), which) != model.open.end()) continue;
+        action = "open " + model.documents[which].name;
+        documents().openDocument(paths[which]);
+        model.openDocument(which);
+        break;
+      }
+      case Step::kSwitchDocument:
+        if (model.open.size() != 2) continue;
+        model.current = 1 - model.current;
+        action = "switch to " + model.doc().name;
+        documents().switchTo(model.current);
+        model.load();
+        break;
+      case Step::kClose:
+        if (!open) continue;
+        action = "close " + model.doc().name;
+        documents().closeDocument();
+        model.close();
+        break;
+      case Step::kSave:
+        if (!open) continue;
+        action = "save " + model.doc().name;
+        documents().saveDocument();
+        model.save();
+        break;
+      case Step::kWait:
+        action = "wait for the status timer";
+        waitForRefresh();
+        break;
+      case Step::kOtherComputer: {
+        const std::string other = model.computer == kMachineId ? kOtherMachineId : kMachineId;
+        action = std::string("quit, and start on the ") + (other == kMachineId ? "first" : "second") + " computer";
+        startWithPanel(other);
+        model.moveTo(other);
+        break;
+      }
+    }
+    trace.push_back(action);
+
+    if (!error.empty()) return fail(error);
+    if (!host().problems().empty()) return fail("the host saw: " + host().problems().front());
+    if (host().windows().queuedDialogActions() != 0) return fail("no password prompt was shown");
+    if (model.anyOpen() && protectionOf(recordEntries()) != model.doc().protection) {
+      return fail(model.doc().name + " is protected by " + describe(protectionOf(recordEntries())) + ", not " +
+                  describe(model.doc().protection));
+    }
+    for (int d = 0; d < 2; ++d) {
+      const std::string zip = docs_.file(model.documents[d].name + "_fonts.zip");
+      const bool written = fs::exists(zip);
+      fs::remove(zip);
+      if (written != (extracted && &model.doc() == &model.documents[d])) {
+        return fail(model.documents[d].name + "_fonts.zip was " + (written ? "written" : "not written"));
+      }
+    }
+    host().alerts().clear();
+  }
 }
 
 TEST_F(FontArchivePanel, NothingIsBuiltWhileThePluginIsNotEnabled) {

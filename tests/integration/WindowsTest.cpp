@@ -152,23 +152,25 @@ TEST_F(WindowsTest, AModalDialogRunsTheQueuedActionsAndOneShotsInsideItsLoop) {
   EXPECT_TRUE(contains("dialog shown: \"Enter a password\""));
   EXPECT_TRUE(contains("dialog closed: \"Enter a password\""));
 
-  // Cancel by its button and by Escape; Enter in the field is the default button.
+  // Cancel by its button, by Escape and by the close box; Enter in the field is the default button.
   probe.log.clear();
   windows().queueForNextDialog([&] { windows().click("", "Cancel", error); });
   probe.dialog.showModal();
   windows().queueForNextDialog([&] { windows().pressKey("", "answer", aihost::Key::Escape, error); });
   probe.dialog.showModal();
+  windows().queueForNextDialog([&] { windows().close("Enter a password", error); });
+  probe.dialog.showModal();
   windows().queueForNextDialog([&] { windows().pressKey("", "answer", aihost::Key::Enter, error); });
   probe.dialog.showModal();
   EXPECT_EQ(error, "");
-  EXPECT_EQ(probe.log, (Strings{"cancel", "cancel", "default, field pw", "field changed: pw"}));
+  EXPECT_EQ(probe.log, (Strings{"cancel", "cancel", "cancel", "default, field pw", "field changed: pw"}));
   EXPECT_EQ(windows().queuedDialogActions(), 0u);
   EXPECT_TRUE(host.problems().empty());
 
-  // Nothing queued: the host closes it by its close box, runs no button and notes the problem.
+  // Nothing queued: the host closes it by its close box, which is the cancel button, and notes the problem.
   probe.log.clear();
   probe.dialog.showModal();
-  EXPECT_EQ(probe.log, Strings{});
+  EXPECT_EQ(probe.log, Strings{"cancel"});
   EXPECT_EQ(host.problems(), (Strings{"modal dialog \"Enter a password\" was shown with no action queued for it; "
                                       "closed by its close box"}));
 }

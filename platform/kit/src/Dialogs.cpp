@@ -61,12 +61,18 @@ void ModalDialog::showModal() {
   const TCWindowSuite* suite = internal::windowSuite();
   if (!suite || !state_ || !state_->ref) return;
   auto keepAlive = state_;  // a handler may drop the last other handle while the loop runs
-  suite->RunModal(keepAlive->ref);
+  keepAlive->endedByKit = false;
+  if (suite->RunModal(keepAlive->ref) != kSPNoError) return;
+  // The host ends the loop for the close box without any button; as on the real platform, the close
+  // box is the cancel button. A dialog destroyed meanwhile runs nothing.
+  if (!keepAlive->endedByKit && keepAlive->ref) internal::runCallback(keepAlive->cancelButton);
 }
 
 void ModalDialog::dismiss() {
   const TCWindowSuite* suite = internal::windowSuite();
-  if (suite && state_ && state_->ref) suite->EndModal(state_->ref);
+  if (!suite || !state_ || !state_->ref) return;
+  state_->endedByKit = true;
+  suite->EndModal(state_->ref);
 }
 
 void ModalDialog::destroyPlatformDialog() {

@@ -80,6 +80,7 @@ struct WindowCore {
   std::shared_ptr<Callback> resize;
   std::shared_ptr<Callback> defaultButton;
   std::shared_ptr<Callback> cancelButton;
+  bool endedByKit = false;  // modal dialogs: a button or dismiss ended the running loop, not the close box
   Flyout flyout;  // panels: the attached flyout (a fresh, unattached one until setFlyout)
 };
 

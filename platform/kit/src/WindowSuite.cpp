@@ -69,6 +69,7 @@ void runWindowEvent(int32_t event, TCWindowRef ref, int32_t index) {
     case kTCCancelButtonEvent: {
       runCallback(event == kTCDefaultButtonEvent ? window->defaultButton : window->cancelButton);
       const TCWindowSuite* suite = windowSuite();
+      window->endedByKit = true;
       if (suite && window->ref) suite->EndModal(window->ref);
       break;
     }

@@ -84,6 +84,7 @@ class Panel {
 class ModalDialog {
  public:
   // A default and a cancel button with the kit's own texts; each dismisses the dialog after its callback.
+  // The dialog's close box is the cancel button: its callback runs once the dialog has closed.
   struct ButtonOptions {
     ButtonOptions();
     ButtonOptions(const Callback& defaultCallback, const Callback& cancelCallback);
