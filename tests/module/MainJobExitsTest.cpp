@@ -201,8 +201,9 @@ TEST_F(MainJobExits, AFileSizeLimitBelowTheFileIsAnErrorWithItsReason) {
          archive();
          writeBytes(work->file(zip), "an older extraction");
        },
-       {"extract"}, 1, {zip + ": cannot be written: File too large (the zip holds ", "aihost: no file was written\n"}, "",
-       true, limit},
+       {"extract"}, 1,
+       {zip + ": cannot be written: File too large (the zip holds ", "aihost: no file was written\n"}, "", true,
+       limit},
   };
   for (const Case& test : cases) {
     check(test);
