@@ -103,8 +103,10 @@ void extractArchive(const std::string& entered) {
 
 void Plugin::onExtractMenu() {
   if (!hostSuitesAvailable() || !documentHasArchive()) return;
-  // The record says whether to ask; the answer serves this extraction alone. The settings stay as the
-  // panel holds them, which may differ from another computer's record until it is rebuilt here.
+  // The record says whether to ask; the answer serves this extraction alone. In normal mode the settings
+  // stay as the panel holds them, which may differ from another computer's record until it is rebuilt
+  // here; extract-only mode rebuilds nothing, and there they are the record's again.
+  if (gGlobals.freeMode) loadArchiveSettings();
   bool required = false;
   {
     RecordLookup record;

@@ -511,6 +511,38 @@ TEST_F(FontArchivePanel, PromptAnswerChangesNoSetting) {
   }
 }
 
+// In extract-only mode, which rebuilds nothing, the menu command takes the record's settings as it always
+// did: the disabled box shows whether the record asks for a password, and a password committed to extract
+// is not kept, whatever the prompt is answered.
+TEST_F(FontArchivePanel, ExtractOnlyMenuCommandTakesTheRecordsSettings) {
+  struct Case {
+    const char* what;
+    bool required;
+    std::string committed;  // in the field before the command
+  };
+  const Case cases[] = {
+      {"a record asking for its password, the prompt cancelled", true, ""},
+      {"a record asking for none, extracted at once", false, "typed to extract"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startWithPanel();
+    if (!gGlobals.freeMode) chooseFlyout("Use Free Mode");
+    openPoster(archiveRecord(c.required, c.required ? "harbour lights" : "", kMachineId));
+    click(kField);
+    typeInField(c.committed + "\n");
+    waitForRefresh();
+    EXPECT_EQ(widget(kCheckbox).state, c.committed.empty() ? 0 : 1);
+
+    if (c.required) answerPrompt("", "Cancel");
+    ASSERT_TRUE(chooseExtract());
+    EXPECT_EQ(fs::exists(extracted()), !c.required);
+    waitForRefresh();
+    EXPECT_EQ(widget(kCheckbox).state, c.required ? 1 : 0);
+    EXPECT_EQ(gGlobals.password, "");
+  }
+}
+
 // Text typed into the field and not committed belongs to the document it was typed for: when another
 // document becomes current the field shows that one's settings, and a save or a commit stores them.
 TEST_F(FontArchivePanel, TextTypedForOneDocumentStaysWithIt) {
