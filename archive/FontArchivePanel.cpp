@@ -267,6 +267,7 @@ void Plugin::onExtractArchive() {
   // What the panel holds, whatever the check box says: the record decides whether a password is needed.
   std::string entered = passwordField.text();
   if (entered.empty() && gGlobals.freeMode) entered = extractOnlyPassword;
+  if (gGlobals.requirePassword) gGlobals.password = entered;
   // A committed password serves the one extraction that follows it.
   extractOnlyPassword.clear();
   extractArchive(entered);

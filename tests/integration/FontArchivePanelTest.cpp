@@ -543,6 +543,24 @@ TEST_F(FontArchivePanel, ExtractOnlyMenuCommandTakesTheRecordsSettings) {
   }
 }
 
+// Extract takes what the field shows as the password setting while one is required, as it always did: a
+// record that names no computer shows no password, and after Extract and a rebuild here the field shows
+// the empty setting, not the record's password.
+TEST_F(FontArchivePanel, ExtractTakesTheFieldAsThePasswordSetting) {
+  startWithPanel();
+  openPoster(recordOf({EntryValue::makeBoolean(true), EntryValue::makeString("harbour lights"),
+                       EntryValue::makeBinary(kZipBytes)}));
+  waitForRefresh();
+  EXPECT_EQ(widget(kField).text, "");
+  click(kExtract);
+  EXPECT_EQ(alertTexts(), std::vector<std::string>{kWrongPasswordAlert});
+  EXPECT_FALSE(fs::exists(extracted()));
+  click(kUpdate);
+  EXPECT_EQ(storedProtection(), "");
+  waitForRefresh();
+  EXPECT_EQ(widget(kField).text, "");
+}
+
 // Text typed into the field and not committed belongs to the document it was typed for: when another
 // document becomes current the field shows that one's settings, and a save or a commit stores them.
 TEST_F(FontArchivePanel, TextTypedForOneDocumentStaysWithIt) {
