@@ -91,15 +91,15 @@ TEST(SideBySideHosts, ArchivesOnOneHomeAllCompleteAndLeaveNothingInTheUserFolder
   }
 }
 
-// Waits until the run has written text to standard error, within a bound; false when it ended first or
-// the bound passed.
+// Waits until the run has written text to standard error; false when it ended first (a run that hangs
+// is ended by its own bound).
 bool waitForErrors(AihostRun& run, const std::string& text) {
-  for (int tries = 0; tries < 2000; ++tries) {
+  for (;;) {
+    const bool ended = !run.running();
     if (run.errorsSoFar().find(text) != std::string::npos) return true;
-    if (!run.running()) return false;
+    if (ended) return false;
     ::poll(nullptr, 0, 10);
   }
-  return false;
 }
 
 TEST(SideBySideHosts, ASecondHostOnOneHomeWaitsAndSaysSoOnceWhileAnotherHomeGoesOn) {

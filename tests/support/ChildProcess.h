@@ -20,8 +20,9 @@
 
 namespace typecove_test {
 
-// How long a child may take before it counts as hung.
-constexpr int kChildTimeoutMs = 20000;
+// How long a child may take before it counts as hung, however loaded the machine and slow the build (a
+// sanitizer build under load takes many times as long): only against a hang, never a measure of speed.
+constexpr int kChildTimeoutMs = 150000;
 
 // The stack of a child that must not recurse: a reader that recursed on each level of a text nested a
 // hundred thousand levels deep overflows it and ends the child, while the hundred levels that readers
@@ -32,8 +33,6 @@ constexpr size_t kSmallStackBytes = 2 * 1024 * 1024;
 #else
 constexpr size_t kSmallStackBytes = 256 * 1024;
 #endif
-// How long such a child may take, however loaded the machine and slow the build: only against a hang.
-constexpr int kHangBoundMs = 150000;
 
 // Exit statuses a child body may give besides its own.
 constexpr int kChildPassed = 0;
@@ -106,33 +105,31 @@ inline std::optional<int> runInChild(const std::function<int()>& body, int timeo
   return WEXITSTATUS(status);
 }
 
-// As runInChild, body running on a thread of its own whose stack holds kSmallStackBytes, bounded by
-// kHangBoundMs; kChildCannotStart when the thread could not be made.
+// As runInChild, body running on a thread of its own whose stack holds kSmallStackBytes;
+// kChildCannotStart when the thread could not be made.
 inline std::optional<int> runOnSmallStack(const std::function<int()>& body) {
-  return runInChild(
-      [&body] {
-        struct Call {
-          const std::function<int()>* body;
-          int status;
-        } call{&body, kChildCannotStart};
-        pthread_attr_t attributes;
-        pthread_t thread;
-        if (::pthread_attr_init(&attributes) != 0) return kChildCannotStart;
-        const bool started =
-            ::pthread_attr_setstacksize(&attributes, kSmallStackBytes) == 0 &&
-            ::pthread_create(
-                &thread, &attributes,
-                [](void* data) -> void* {
-                  Call& running = *static_cast<Call*>(data);
-                  running.status = (*running.body)();
-                  return nullptr;
-                },
-                &call) == 0;
-        ::pthread_attr_destroy(&attributes);
-        if (started) ::pthread_join(thread, nullptr);
-        return call.status;
-      },
-      kHangBoundMs);
+  return runInChild([&body] {
+    struct Call {
+      const std::function<int()>* body;
+      int status;
+    } call{&body, kChildCannotStart};
+    pthread_attr_t attributes;
+    pthread_t thread;
+    if (::pthread_attr_init(&attributes) != 0) return kChildCannotStart;
+    const bool started =
+        ::pthread_attr_setstacksize(&attributes, kSmallStackBytes) == 0 &&
+        ::pthread_create(
+            &thread, &attributes,
+            [](void* data) -> void* {
+              Call& running = *static_cast<Call*>(data);
+              running.status = (*running.body)();
+              return nullptr;
+            },
+            &call) == 0;
+    ::pthread_attr_destroy(&attributes);
+    if (started) ::pthread_join(thread, nullptr);
+    return call.status;
+  });
 }
 
 // As runInChild, body running as nobody; kChildCannotDrop when the child could not become nobody.
