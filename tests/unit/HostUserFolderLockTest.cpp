@@ -231,5 +231,30 @@ TEST(HostUserFolderLock, WhatStandsAtTheLockFilesNameIsNeitherFollowedNorReplace
   }
 }
 
+// A lock file another writer made, which this user may read but not write (an administrator's, say): it
+// is opened to read, and that open takes the lock all the same.
+TEST(HostUserFolderLock, ALockFileThisUserMayOnlyReadIsLockedAllTheSame) {
+  TempFolder home;
+  fs::create_directories(home.file("aihost"));
+  const std::string lockFile = lockFileOf(home);
+  writeBytes(lockFile, "");
+  fs::permissions(lockFile, fs::perms(0644));  // root's, as the tests run
+  for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
+    if (entry.path() != lockFile) ASSERT_EQ(::lchown(entry.path().c_str(), nobodyUser(), nobodyGroup()), 0);
+  }
+  ASSERT_EQ(::chown(home.path().c_str(), nobodyUser(), nobodyGroup()), 0);
+
+  HostFixturePlugin plugin;
+  const std::optional<int> outcome = runAsNobody([&] {
+    if (::access(lockFile.c_str(), W_OK) == 0) return 3;
+    StartedHost host(hostOptions(home), plugin);
+    if (!host.host.started() || !host.host.notes().empty()) return 1;
+    return heldByAnother(lockFile) ? kChildPassed : 2;
+  });
+  if (outcome == std::optional<int>(kChildCannotDrop)) GTEST_SKIP() << "this process cannot become nobody";
+  EXPECT_EQ(outcome, std::optional<int>(kChildPassed))
+      << "none: hung; 1: not started, or told something; 2: not locked; 3: nobody may write the file";
+}
+
 }  // namespace
 }  // namespace typecove_test
