@@ -1,9 +1,8 @@
 // The help panel of the About box: the maker's pages in a web view, with a row of buttons below.
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "About.h"
+#include "Notices.h"
 #include "ProductInfo.h"
 #include "hdicore/Illustrator.h"
 
@@ -24,18 +23,12 @@ const double kOpenInBrowserWidth = 100;
 // The right edge of ">", where the space that centres "Open in browser" begins.
 const double kForwardButtonRight = 138;
 
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 }  // namespace
 
 std::string About::homePage() { return tcove::product::kMakerSiteURL; }
 
 std::string About::documentationPage() {
-  return std::string(tcove::product::kMakerSiteURL) + "/documentation/" + lowerCase(tcove::product::kName) +
+  return std::string(tcove::product::kMakerSiteURL) + "/documentation/" + nv::asciiLowerCase(tcove::product::kName) +
          "-documentation/";
 }
 

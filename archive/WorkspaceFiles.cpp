@@ -1,28 +1,9 @@
 #include "WorkspaceFiles.h"
 
+#include "Notices.h"
 #include "ZipWriter.h"
 
 namespace tcove {
-
-namespace {
-
-// At most maxBytes of text, never ending inside a UTF-8 character.
-std::string utf8Prefix(const std::string& text, size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  size_t length = maxBytes;
-  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-  return text.substr(0, length);
-}
-
-// Print shops unpack the zip where "Regular.ttf" and "regular.TTF" are one file.
-std::string foldedCase(std::string name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
-}
-
-}  // namespace
 
 std::string numberedFileName(const std::string& fileName, int number) {
   const size_t dot = fileName.rfind('.');
@@ -32,10 +13,10 @@ std::string numberedFileName(const std::string& fileName, int number) {
   std::string stem = fileName.substr(0, end);
   std::string extension = fileName.substr(end);
   if (extension.size() > room) {
-    extension = utf8Prefix(extension, room);
+    extension = nv::utf8Prefix(extension, room);
     stem.clear();
   }
-  return utf8Prefix(stem, room - extension.size()) + numbering + extension;
+  return nv::utf8Prefix(stem, room - extension.size()) + numbering + extension;
 }
 
 hdi::core::FileCopy WorkspaceFiles::copy(const std::string& source, const std::string& fileName,
@@ -45,15 +26,18 @@ hdi::core::FileCopy WorkspaceFiles::copy(const std::string& source, const std::s
     destination = folder_ + copied->second;
     return hdi::core::FileCopy::Copied;
   }
-  // A name is taken by the name the zip would give it, which is also the copy's name here.
+  // A name is taken by the name the zip would give it, which is also the copy's name here, whatever the
+  // case of its letters: print shops unpack the zip where "Regular.ttf" and "regular.TTF" are one file.
   const std::string zipName = zipEntryName(folder_ + fileName);
   std::string name = zipName;
-  for (int number = 2; takenNames_.count(foldedCase(name)) != 0; ++number) name = numberedFileName(zipName, number);
+  for (int number = 2; takenNames_.count(nv::asciiLowerCase(name)) != 0; ++number) {
+    name = numberedFileName(zipName, number);
+  }
   destination = folder_ + name;
   const hdi::core::FileCopy result = hdi::core::copyFile(source, destination);
   if (result == hdi::core::FileCopy::Copied) {
     nameOfSource_[source] = name;
-    takenNames_.insert(foldedCase(name));
+    takenNames_.insert(nv::asciiLowerCase(name));
   }
   return result;
 }

@@ -29,6 +29,21 @@ std::string replaceAll(std::string text, std::string pattern, std::string replac
   return text;
 }
 
+std::string asciiLowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string utf8Prefix(const std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t length = maxBytes;
+  // Back off to the first byte of the character that would be split.
+  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  return text.substr(0, length);
+}
+
 bool readLeadingNumber(const std::string& text, double& value) {
   // "." is the decimal point whatever locale the host process runs in.
   const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));

@@ -1,6 +1,7 @@
-// Notices to the user during and after start-up, and two small text helpers.
+// Notices to the user during and after start-up, and small text helpers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace nv {
@@ -11,6 +12,12 @@ void postMessage(std::string message);
 
 // Every occurrence of pattern, left to right, without searching again in inserted text.
 std::string replaceAll(std::string text, std::string pattern, std::string replacement);
+
+// text with its ASCII letters in lower case; every other byte as it is.
+std::string asciiLowerCase(std::string text);
+
+// At most maxBytes of text, never ending inside a UTF-8 character.
+std::string utf8Prefix(const std::string& text, size_t maxBytes);
 
 // The number text begins with, read with "." as the decimal point whatever the process's locale: white
 // space before it skipped, the longest prefix that forms a floating-point number converted (hexadecimal,
